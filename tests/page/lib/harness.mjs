@@ -1,0 +1,121 @@
+// Serves web/ on loopback and opens it in headless Chromium with a recording
+// stand-in for window.orvel, so page tests see exactly what the page asks of
+// the shell. Every page test goes through here.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const WEB = resolve(dirname(fileURLToPath(import.meta.url)), '../../../web');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+  '.png': 'image/png', '.woff2': 'font/woff2', '.ttf': 'font/ttf', '.bcmap': 'application/octet-stream',
+  '.pfb': 'application/octet-stream', '.pdf': 'application/pdf',
+};
+
+async function serveFile(res, path) {
+  const body = await readFile(path);
+  res.writeHead(200, { 'content-type': TYPES[extname(path)] || 'application/octet-stream' });
+  res.end(body);
+}
+
+// Same lookup rule as the shell: as is, + ".html", + "/index.html", else index.html.
+export function startStaticServer(root = WEB) {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://x');
+    const rel = normalize(decodeURIComponent(url.pathname)).replace(/^\/+/, '');
+    const base = join(root, rel);
+    if (!base.startsWith(root)) { res.writeHead(403); res.end(); return; }
+    for (const cand of rel ? [base, base + '.html', join(base, 'index.html')] : []) {
+      try { if ((await stat(cand)).isFile()) return await serveFile(res, cand); } catch { /* next */ }
+    }
+    await serveFile(res, join(root, 'index.html'));
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({
+    server, origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}
+
+// Runs inside the page before its scripts. `replies` maps a command to the
+// value its promise resolves with; every call is recorded in window.__calls.
+function standIn(replies) {
+  const calls = [];
+  window.__calls = calls;
+  const cbs = { menu: [], open: [], tabs: [], sync: [] };
+  const answer = (name, args) => {
+    calls.push({ name, args });
+    const r = replies[name];
+    if (r && r.reject) return Promise.reject(r.reject);
+    return Promise.resolve(r === undefined ? null : r);
+  };
+  window.__emit = (kind, value) => cbs[kind].forEach((cb) => cb(value));
+  window.orvel = {
+    shell: true,
+    save: (filename, data, dir) => answer('save_file', { filename, dir, size: data && data.byteLength }),
+    pickFiles: (opts) => answer('pick_files', opts || {}).then((v) => v || []),
+    setMenu: (model) => answer('menu_set', { model }),
+    setMenuState: (st) => answer('menu_state', { items: st }),
+    onMenu: (cb) => { cbs.menu.push(cb); },
+    checkUpdates: () => {},
+    takeOpenFiles: () => answer('take_open_files', {}).then((v) => v || []),
+    onOpenFiles: (cb) => { cbs.open.push(cb); },
+    docState: (st) => answer('doc_state', st),
+    onTabs: (cb) => { cbs.tabs.push(cb); },
+    tabNew: (files) => answer('tab_new', { count: (files || []).length }),
+    tabSelect: (id) => answer('tab_select', { id }),
+    tabClose: (id) => answer('tab_close', { id: id || null }),
+    tabMove: (id, to) => answer('tab_move', { id, to }),
+    tabList: () => answer('tab_list', {}),
+    tabDetach: (id) => answer('tab_detach', { id }),
+    tabMoveToNew: (id) => answer('tab_to_window', { id }),
+    dragGhost: (on, html, w, h) => answer('drag_ghost', { on: !!on, html, w, h }),
+    syncScroll: (m) => answer('sync_scroll', { msg: m }),
+    onSync: (cb) => { cbs.sync.push(cb); },
+    newWindow: () => answer('new_window', {}),
+    info: () => answer('app_info', {}),
+    installUpdate: (file) => answer('install_update', { file }),
+    reveal: (path) => answer('reveal', { path }),
+    winControl: (action) => answer('win_control', { action }),
+    mipInfo: () => answer('mip_info', {}),
+    mipConfigure: (clientId, tenant) => answer('mip_config', { clientId, tenant: tenant || '' }),
+    mipSignOut: () => answer('mip_signout', {}),
+    mipOpen: (name) => answer('mip_open', { name }),
+    mipSave: (token, filename) => answer('mip_save', { token, filename }),
+    mipClose: (token) => answer('mip_close', { token }),
+    mipShield: (on) => answer('mip_shield', { on: !!on }),
+  };
+}
+
+const DEFAULT_REPLIES = {
+  app_info: { version: '0.1.0', os: 'linux', arch: 'x86_64', kind: 'portable', store: false, first: true },
+  take_open_files: [],
+};
+
+// Opens the page. Options: replies (command → value), noShell (no
+// window.orvel at all, as in a plain browser), path (default "/").
+export async function openPage({ replies = {}, noShell = false, path = '/', viewport } = {}) {
+  const srv = await startStaticServer();
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+  });
+  const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 880 } });
+  if (!noShell) await context.addInitScript(standIn, { ...DEFAULT_REPLIES, ...replies });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.goto(srv.origin + path);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+  return {
+    page, errors, origin: srv.origin,
+    calls: () => page.evaluate(() => window.__calls || []),
+    close: async () => { await browser.close(); await srv.close(); },
+  };
+}
