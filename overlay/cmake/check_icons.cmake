@@ -1,0 +1,12 @@
+# Checks that the three padlock icons exist and are icon files with three images.
+foreach(name lock-password lock-aip lock-drm)
+  set(file "${ICON_DIR}/${name}.ico")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "missing ${file}")
+  endif()
+  file(READ "${file}" head LIMIT 6 HEX)
+  if(NOT head STREQUAL "000001000300")
+    message(FATAL_ERROR "${file} does not start with an icon directory of three images: ${head}")
+  endif()
+endforeach()
+message(STATUS "3 icons checked")
