@@ -24,9 +24,14 @@ async function serveFile(res, path) {
 }
 
 // Same lookup rule as the shell: as is, + ".html", + "/index.html", else index.html.
-export function startStaticServer(root = WEB) {
+// `extra` maps further URL paths (such as test fixtures made at run time)
+// to files outside web/; it may be filled after the server started.
+export function startStaticServer(root = WEB, extra = new Map()) {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');
+    if (extra.has(url.pathname)) {
+      try { return await serveFile(res, extra.get(url.pathname)); } catch { res.writeHead(404); res.end(); return; }
+    }
     const rel = normalize(decodeURIComponent(url.pathname)).replace(/^\/+/, '');
     const base = join(root, rel);
     if (!base.startsWith(root)) { res.writeHead(403); res.end(); return; }
@@ -96,18 +101,41 @@ const DEFAULT_REPLIES = {
   take_open_files: [],
 };
 
-// Opens the page. Options: replies (command → value), noShell (no
-// window.orvel at all, as in a plain browser), path (default "/").
-export async function openPage({ replies = {}, noShell = false, path = '/', viewport } = {}) {
-  const srv = await startStaticServer();
-  const browser = await chromium.launch({
+export function launchBrowser() {
+  return chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
   });
-  const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 880 } });
+}
+
+// Opens the page. Options: replies (command → value), noShell (no
+// window.orvel at all, as in a plain browser), path (default "/"), viewport,
+// colorScheme ("light" or "dark": the system preference the page sees),
+// storage (local-storage entries present before the page starts),
+// testHooks (the page exposes window.__orvelTest), files (URL path → file
+// on disk, served beside web/; more with h.serve), browser (a browser from
+// launchBrowser() to share between pages of one test file; close() then
+// leaves it running).
+export async function openPage({ replies = {}, noShell = false, path = '/', viewport, colorScheme,
+  storage, testHooks = false, files = {}, browser: shared } = {}) {
+  const extra = new Map(Object.entries(files));
+  const srv = await startStaticServer(WEB, extra);
+  const browser = shared || await launchBrowser();
+  const context = await browser.newContext({
+    viewport: viewport || { width: 1280, height: 880 },
+    ...(colorScheme ? { colorScheme } : {}),
+  });
   if (!noShell) await context.addInitScript(standIn, { ...DEFAULT_REPLIES, ...replies });
+  if (testHooks) await context.addInitScript(() => { window.__orvelWantTest = true; });
+  if (storage) {
+    await context.addInitScript((entries) => {
+      if (sessionStorage.getItem('__seeded')) return;
+      sessionStorage.setItem('__seeded', '1');
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, storage);
+  }
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
@@ -116,6 +144,10 @@ export async function openPage({ replies = {}, noShell = false, path = '/', view
   return {
     page, errors, origin: srv.origin,
     calls: () => page.evaluate(() => window.__calls || []),
-    close: async () => { await browser.close(); await srv.close(); },
+    serve: (urlPath, file) => { extra.set(urlPath, file); return srv.origin + urlPath; },
+    close: async () => {
+      if (shared) await context.close(); else await browser.close();
+      await srv.close();
+    },
   };
 }

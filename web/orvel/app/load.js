@@ -1,0 +1,117 @@
+// Loading PDF bytes into the page. The new document replaces the shown one
+// only once pdf.js has accepted it: damaged bytes leave the previous
+// document, its overlays, history and protection exactly as they were. Loads
+// are numbered; a load overtaken by a newer one is dropped when it finishes.
+import { state } from '../doc/state.js';
+import { callHook } from '../doc/hooks.js';
+import { pdfjsOpen } from '../doc/pdfjs.js';
+import { resetChanges } from '../doc/changes.js';
+import { clampToPages } from '../core/selection.js';
+import { toBytes } from '../host.js';
+import { toast } from '../ui/toast.js';
+import { updateUI } from '../ui/chrome.js';
+import { buildStage } from '../stage/frames.js';
+import { buildThumbs } from '../stage/thumbs.js';
+import { sizePage, renderPage, layoutAll } from '../stage/pages.js';
+import { applyFit, updateZoomLabels } from '../stage/zoom.js';
+import { scrollToPage } from '../stage/nav.js';
+
+export const READ_ERROR = "Couldn't read this PDF — it may be encrypted or damaged.";
+
+let loadSeq = 0;
+
+// Standard comments leave the bytes to become editable overlays; the split
+// is only worked out here and committed with the document.
+async function splitComments(bytes) {
+  try {
+    const r = await callHook('importAnnots', bytes);
+    if (r && r.bytes) return { bytes: toBytes(r.bytes), annos: r.annos || null };
+  } catch (e) {
+    console.error('importAnnots failed:', e);
+  }
+  return { bytes, annos: null };
+}
+
+function mergeAnnos(annos) {
+  if (!annos) return;
+  const entries = annos instanceof Map ? annos.entries() : Object.entries(annos);
+  for (const [k, list] of entries) {
+    const i = Number(k);
+    if (!Array.isArray(list) || !list.length) continue;
+    state.annos.set(i, (state.annos.get(i) || []).concat(list));
+  }
+}
+
+// A whole new document: history, changes, selection, overlays and
+// protection start over.
+function resetDocument(opts) {
+  state.history = [];
+  resetChanges({ unsaved: !!opts.unsaved });
+  state.selected = new Set();
+  state.current = 0;
+  state.anchor = 0;
+  state.annos = new Map();
+  state.form = new Map();
+  state.selAnno = null;
+  state.crypt = opts.crypt || null;
+  state.perms = opts.perms || null;
+  state.mip = opts.mip || null;
+  state.sigs = null;
+}
+
+// bytes: the PDF; name: becomes the document's name when the load succeeds.
+// opts: sample (the built-in example), fresh (a newly opened document, see
+// resetDocument), unsaved, crypt/perms/mip (protection of the new document),
+// open (extra pdf.js options such as a password).
+// Resolves true when shown, false when overtaken by a newer load; rejects
+// when pdf.js cannot open the bytes (the message is shown here).
+export async function loadBytes(bytes, name, opts = {}) {
+  if (state.hwp) return false;
+  const data = toBytes(bytes);
+  const gen = ++loadSeq;
+  if (!data) {
+    toast(READ_ERROR, true);
+    throw new Error('no bytes');
+  }
+  const split = await splitComments(data);
+  let doc;
+  try {
+    doc = await pdfjsOpen(split.bytes.slice(), opts.open || {});
+  } catch (e) {
+    if (gen === loadSeq) toast(READ_ERROR, true);
+    throw e;
+  }
+  if (gen !== loadSeq || state.hwp) {
+    doc.destroy();
+    return false;
+  }
+
+  const old = state.doc;
+  state.doc = doc;
+  state.bytes = split.bytes;
+  state.numPages = doc.numPages;
+  if (name) state.name = String(name);
+  state.sample = !!opts.sample;
+  if (opts.fresh) resetDocument(opts);
+  mergeAnnos(split.annos);
+  Object.assign(state, clampToPages(state, state.numPages));
+
+  buildStage();
+  if (old) old.destroy().catch(() => {});
+  buildThumbs();
+  updateUI();
+  updateZoomLabels();
+  callHook('buildOutline');
+  if (state.diff) callHook('clearDiff');
+  if (callHook('findActive')) callHook('runFind');
+
+  // The current page first, so the first frame is stable.
+  scrollToPage(state.current, false);
+  await sizePage(state.current);
+  if (gen !== loadSeq) return true;
+  if (state.fit !== 'custom') await applyFit();
+  else layoutAll(false);
+  scrollToPage(state.current, false);
+  await renderPage(state.current);
+  return true;
+}

@@ -1,0 +1,28 @@
+// A handle for the page tests, only present when the test harness asks for
+// it before the page starts (window.__orvelWantTest).
+import { state } from '../doc/state.js';
+import { isDirty, markSaved } from '../doc/changes.js';
+import { hooks, provide } from '../doc/hooks.js';
+import { toast } from '../ui/toast.js';
+import { openDialog, dialogOpen } from '../ui/dialog.js';
+import { toggleTheme } from '../ui/theme.js';
+import { reportDoc } from '../report.js';
+import * as pages from '../stage/pages.js';
+import * as zoom from '../stage/zoom.js';
+import * as nav from '../stage/nav.js';
+import { setView } from '../stage/view.js';
+import { loadBytes } from './load.js';
+import { pushHistory, dropHistory, undo } from './history.js';
+import { openFiles } from './open.js';
+
+export function exposeTestHooks() {
+  window.__orvelTest = {
+    state, isDirty, markSaved, hooks, provide, toast, openDialog, dialogOpen, toggleTheme, reportDoc,
+    pages, zoom, nav, setView, loadBytes, pushHistory, dropHistory, undo, openFiles,
+    // Loads a file the test server serves.
+    async loadUrl(url, name, opts) {
+      const r = await fetch(url);
+      return loadBytes(new Uint8Array(await r.arrayBuffer()), name, opts);
+    },
+  };
+}

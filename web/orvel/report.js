@@ -1,0 +1,34 @@
+// Telling the shell (and the window title) about this tab's document:
+// whether it holds one, whether it has unsaved changes, and its title. Runs
+// with the menu-state sync, 120 ms after any interface update, pointer
+// release or key release.
+import { state } from './doc/state.js';
+import { isDirty } from './doc/changes.js';
+import { callHook } from './doc/hooks.js';
+import { docReport } from './core/names.js';
+import * as host from './host.js';
+
+let last = null;
+let timer = 0;
+
+export { isDirty };
+
+export function reportDoc() {
+  const r = docReport(state, isDirty());
+  document.title = r.windowTitle;
+  if (last && last.doc === r.doc && last.dirty === r.dirty && last.title === r.title && last.name === r.name) return;
+  if (host.docState({ doc: r.doc, dirty: r.dirty, title: r.windowTitle, name: r.name })) last = r;
+}
+
+export function scheduleSync() {
+  clearTimeout(timer);
+  timer = setTimeout(() => {
+    callHook('syncDesktopMenu');
+    reportDoc();
+  }, 120);
+}
+
+export function wireSync() {
+  window.addEventListener('pointerup', scheduleSync, true);
+  window.addEventListener('keyup', scheduleSync, true);
+}

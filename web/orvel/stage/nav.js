@@ -1,0 +1,95 @@
+// Moving through the document: the current page, scrolling to a page,
+// following the scroll, thumbnail clicks and the selection marks.
+import { state } from '../doc/state.js';
+import { clickSelect, selectAll } from '../core/selection.js';
+import { nearestToMiddle } from '../core/zoom.js';
+import { $ } from '../ui/dom.js';
+import { stageEl, sizePage, renderPage, nearRects } from './pages.js';
+import { applyViewMode } from './frames.js';
+import { applyFit } from './zoom.js';
+import { markThumbs, thumbOf } from './thumbs.js';
+import { updateUI } from '../ui/chrome.js';
+
+export function updatePageIndicator() {
+  const input = $('pageNum');
+  if (input && document.activeElement !== input) input.value = state.numPages ? String(state.current + 1) : '';
+  const count = $('pageCount');
+  if (count) count.textContent = ' / ' + state.numPages;
+}
+
+export function refreshSelection() {
+  markThumbs();
+  updatePageIndicator();
+}
+
+// Brings page i to the top of the stage.
+export function scrollToPage(i, smooth = false) {
+  const p = state.pages[i];
+  const stage = stageEl();
+  if (!p || !stage) return;
+  if (state.view === 'single') applyViewMode();
+  const pad = parseFloat(getComputedStyle(stage).paddingTop) || 0;
+  const top = Math.max(0, p.wrap.offsetTop - pad);
+  stage.scrollTo({ top, behavior: smooth ? 'smooth' : 'auto' });
+}
+
+function revealThumb(i) {
+  const t = thumbOf(i);
+  if (t) t.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+}
+
+export async function goto(i) {
+  if (!state.numPages) return;
+  i = Math.min(Math.max(0, i | 0), state.numPages - 1);
+  state.current = i;
+  state.selected = new Set([i]);
+  state.anchor = i;
+  if (state.view === 'single') applyViewMode();
+  updateUI();
+  await sizePage(i);
+  if (state.current !== i) return;
+  if (state.view === 'single' && state.fit !== 'custom') await applyFit();
+  else renderPage(i);
+  scrollToPage(i, state.view !== 'single');
+  revealThumb(i);
+}
+
+export function onThumbClick(i, ev = {}) {
+  const r = clickSelect(state.selected, state.anchor, i, {
+    toggle: !!(ev.ctrlKey || ev.metaKey), range: !!ev.shiftKey,
+  });
+  state.selected = r.selected;
+  state.anchor = r.anchor;
+  state.current = i;
+  if (state.view === 'single') {
+    applyViewMode();
+    if (state.fit !== 'custom') applyFit(); else sizePage(i).then(() => renderPage(i));
+  }
+  scrollToPage(i, state.view !== 'single');
+  updateUI();
+}
+
+export function selectAllPages() {
+  state.selected = selectAll(state.numPages);
+  updateUI();
+}
+
+// The page nearest the middle of the stage becomes current as the stage
+// scrolls (sampled every 90 ms); the selection stays as it is.
+export function wireScrollTracking() {
+  const stage = stageEl();
+  let timer = 0;
+  stage.addEventListener('scroll', () => {
+    if (timer || state.view === 'single') return;
+    timer = setTimeout(() => {
+      timer = 0;
+      if (state.view === 'single' || !state.numPages) return;
+      const r = stage.getBoundingClientRect();
+      const i = nearestToMiddle(nearRects(), r.top + r.height / 2);
+      if (i >= 0 && i !== state.current) {
+        state.current = i;
+        refreshSelection();
+      }
+    }, 90);
+  }, { passive: true });
+}
