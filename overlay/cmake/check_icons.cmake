@@ -1,4 +1,5 @@
 # Checks that the three padlock icons exist and are icon files with three images.
+cmake_minimum_required(VERSION 3.25)
 foreach(name lock-password lock-aip lock-drm)
   set(file "${ICON_DIR}/${name}.ico")
   if(NOT EXISTS "${file}")

@@ -1,0 +1,18 @@
+# Makes (MODE=setup) or removes (MODE=cleanup) the temporary wine prefix the
+# wine tests share. The environment (WINEPREFIX, DISPLAY, ...) comes from CTest.
+cmake_minimum_required(VERSION 3.25)
+if(MODE STREQUAL "setup")
+  file(REMOVE_RECURSE "${PREFIX}")
+  execute_process(COMMAND "${WINE}" wineboot --init RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 280)
+  if(NOT result EQUAL 0 OR NOT EXISTS "${PREFIX}/system.reg")
+    message(FATAL_ERROR "wineboot failed (${result}) for ${PREFIX}")
+  endif()
+  message(STATUS "wine prefix ready: ${PREFIX}")
+elseif(MODE STREQUAL "cleanup")
+  if(WINESERVER)
+    execute_process(COMMAND "${WINESERVER}" -k OUTPUT_QUIET ERROR_QUIET TIMEOUT 30)
+  endif()
+  file(REMOVE_RECURSE "${PREFIX}")
+else()
+  message(FATAL_ERROR "MODE must be setup or cleanup")
+endif()
