@@ -1,0 +1,110 @@
+#pragma once
+// The shell's shared state for the whole process. Each member sits behind
+// its own lock; a lock is held only while reading or changing that member,
+// never while a web view is touched or a dialog is shown.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace orvel {
+
+// A file the shell was asked to open, not yet taken by a page.
+struct OpenRequest {
+  QString path;  // absolute path
+  QString name;  // file name shown to the user
+  QString dir;   // folder the file came from
+};
+
+struct WindowEntry {
+  QStringList tabs;  // tab labels, left to right
+  QString active;    // shown tab; may be empty while tabs move
+  bool closing = false;
+};
+
+struct TabEntry {
+  QString window;
+  QString name;
+  QString title;
+  bool doc = false;
+  bool dirty = false;
+  QList<OpenRequest> pending;
+  bool ready = false;
+  bool shield = false;
+};
+
+// One record of the list every page of a window receives to draw its strip.
+struct TabListItem {
+  QString id;
+  QString name;
+  bool dirty = false;
+  bool doc = false;
+  bool active = false;
+};
+
+class AppState {
+ public:
+  // "w" + n for windows, "t" + n for tabs, from one counter; never reused.
+  QString nextLabel(QChar prefix);
+  QString firstTabLabel() const;
+
+  QString focusedWindow() const;
+  void setFocusedWindow(const QString& label);
+
+  // Windows.
+  void addWindow(const QString& label);
+  void removeWindow(const QString& label);  // also drops its tabs
+  std::optional<WindowEntry> window(const QString& label) const;
+  QStringList windowLabels() const;
+  void setActiveTab(const QString& window, const QString& tab);
+  // Inserts a tab label into a window's strip at `index` (clamped; -1 = end).
+  void insertTab(const QString& window, const QString& tab, int index);
+
+  // Tabs.
+  void addTab(const QString& label, TabEntry entry);
+  std::optional<TabEntry> tab(const QString& label) const;
+  // Applies a page's document report; answers the tab's window label, or
+  // empty when the tab is gone.
+  QString applyDocState(const QString& tab, bool doc, bool dirty, const QString& title,
+                        const QString& name);
+  QList<TabListItem> tabList(const QString& window) const;
+
+  bool ready() const;
+  // Sets ready and answers what queued up before it.
+  QList<OpenRequest> markReady();
+  // Queues requests while not ready; answers false when already ready.
+  bool queueIfNotReady(const QList<OpenRequest>& requests);
+
+  QString menuLanguage() const;
+  void setMenuLanguage(const QString& lang);
+
+ private:
+  mutable std::mutex m_counterLock;
+  std::uint64_t m_counter = 0;
+  QString m_firstTab;
+
+  mutable std::mutex m_focusLock;
+  QString m_focused;
+
+  // Windows and tabs are read together when building a tab list; the window
+  // lock is always taken before the tab lock.
+  mutable std::mutex m_windowsLock;
+  QHash<QString, WindowEntry> m_windows;
+  mutable std::mutex m_tabsLock;
+  QHash<QString, TabEntry> m_tabs;
+
+  mutable std::mutex m_readyLock;
+  bool m_ready = false;
+  QList<OpenRequest> m_launchQueue;
+
+  mutable std::mutex m_langLock;
+  QString m_menuLanguage = QStringLiteral("en");
+};
+
+}  // namespace orvel

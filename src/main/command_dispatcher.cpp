@@ -1,0 +1,163 @@
+#include "command_dispatcher.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel {
+
+const QList<CommandSpec>& CommandDispatcher::table() {
+  static const QList<CommandSpec> specs = {
+      {"app_info", BodyKind::Json, false},      {"doc_state", BodyKind::Json, false},
+      {"drag_ghost", BodyKind::Json, false},    {"font_bytes", BodyKind::Json, true},
+      {"install_update", BodyKind::Bytes, false}, {"menu_set", BodyKind::Json, false},
+      {"menu_state", BodyKind::Json, false},    {"mip_close", BodyKind::Json, false},
+      {"mip_config", BodyKind::Json, false},    {"mip_data", BodyKind::Json, true},
+      {"mip_info", BodyKind::Json, false},      {"mip_open", BodyKind::Bytes, false},
+      {"mip_save", BodyKind::Bytes, false},     {"mip_shield", BodyKind::Json, false},
+      {"mip_signout", BodyKind::Json, false},   {"new_window", BodyKind::Json, false},
+      {"pick_files", BodyKind::Json, false},    {"print_page", BodyKind::Json, false},
+      {"read_open_file", BodyKind::Json, true}, {"reveal", BodyKind::Json, false},
+      {"save_file", BodyKind::Bytes, false},    {"stage_file", BodyKind::Bytes, false},
+      {"sync_scroll", BodyKind::Json, false},   {"system_fonts", BodyKind::Json, false},
+      {"tab_close", BodyKind::Json, false},     {"tab_detach", BodyKind::Json, false},
+      {"tab_list", BodyKind::Json, false},      {"tab_move", BodyKind::Json, false},
+      {"tab_new", BodyKind::Json, false},       {"tab_select", BodyKind::Json, false},
+      {"tab_to_window", BodyKind::Json, false}, {"take_open_files", BodyKind::Json, false},
+      {"test_report", BodyKind::Json, false},   {"win_control", BodyKind::Json, false},
+  };
+  return specs;
+}
+
+const CommandSpec* CommandDispatcher::find(const QString& name) {
+  for (const CommandSpec& s : table())
+    if (name == QLatin1String(s.name)) return &s;
+  return nullptr;
+}
+
+void CommandDispatcher::handle(const QString& name, CommandHandler handler) {
+  Q_ASSERT(find(name));
+  m_handlers.insert(name, std::move(handler));
+}
+
+namespace {
+
+bool isMediaType(const QByteArray& contentType, const char* type) {
+  const QByteArray base = contentType.split(';').first().trimmed().toLower();
+  return base == type;
+}
+
+std::optional<QString> decodeOptional(const std::optional<QByteArray>& raw, const char* name) {
+  if (!raw) return std::nullopt;
+  auto v = decodeHeaderValue(*raw);
+  if (!v) throw CommandError(QStringLiteral("bad header: %1").arg(QLatin1String(name)));
+  return v;
+}
+
+[[noreturn]] void badArgument(const char* name) {
+  throw CommandError(QStringLiteral("bad argument: %1").arg(QLatin1String(name)));
+}
+
+}  // namespace
+
+std::optional<QString> decodeHeaderValue(const QByteArray& raw) {
+  const QByteArray bytes = QByteArray::fromPercentEncoding(raw);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
+  return text;
+}
+
+CommandReply CommandDispatcher::dispatch(const QString& name, const QByteArray& contentType,
+                                         const QByteArray& body, const RawCommandHeaders& headers,
+                                         const Caller& caller) const {
+  const CommandSpec* spec = find(name);
+  if (!spec) return CommandReply::refuse(QStringLiteral("unknown command: %1").arg(name));
+
+  CommandCall call;
+  call.name = name;
+  call.caller = caller;
+  try {
+    if (spec->body == BodyKind::Bytes) {
+      if (!isMediaType(contentType, "application/octet-stream"))
+        return CommandReply::refuse(QStringLiteral("expected bytes"));
+      call.body = body;
+      call.filename = decodeOptional(headers.filename, "x-filename");
+      call.dir = decodeOptional(headers.dir, "x-dir");
+      if (headers.token) {
+        // Tokens travel as they are: short printable ASCII.
+        const QByteArray& t = *headers.token;
+        const bool printable = std::all_of(t.begin(), t.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+        if (!printable || t.size() > 256) throw CommandError(QStringLiteral("bad header: x-token"));
+        call.token = QString::fromLatin1(t);
+      }
+    } else {
+      if (!isMediaType(contentType, "application/json"))
+        return CommandReply::refuse(QStringLiteral("expected JSON arguments"));
+      if (!body.trimmed().isEmpty()) {
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+        if (err.error != QJsonParseError::NoError)
+          return CommandReply::refuse(QStringLiteral("malformed JSON: %1").arg(err.errorString()));
+        if (!doc.isObject()) return CommandReply::refuse(QStringLiteral("arguments must be a JSON object"));
+        call.args = doc.object();
+      }
+    }
+  } catch (const CommandError& e) {
+    return CommandReply::refuse(QString::fromStdString(e.what()));
+  }
+
+  auto handler = m_handlers.constFind(name);
+  if (handler == m_handlers.cend())
+    return CommandReply::fail(QStringLiteral("not available yet: %1").arg(name));
+  try {
+    return (*handler)(call);
+  } catch (const CommandError& e) {
+    return CommandReply::fail(QString::fromStdString(e.what()));
+  } catch (const std::exception& e) {
+    return CommandReply::fail(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+QString argText(const QJsonObject& args, const char* name) {
+  const QJsonValue v = args.value(QLatin1String(name));
+  if (!v.isString()) badArgument(name);
+  return v.toString();
+}
+
+std::optional<QString> argTextOrNull(const QJsonObject& args, const char* name) {
+  const QJsonValue v = args.value(QLatin1String(name));
+  if (v.isNull() || v.isUndefined()) return std::nullopt;
+  if (!v.isString()) badArgument(name);
+  return v.toString();
+}
+
+bool argBool(const QJsonObject& args, const char* name) {
+  const QJsonValue v = args.value(QLatin1String(name));
+  if (!v.isBool()) badArgument(name);
+  return v.toBool();
+}
+
+quint64 argUnsigned(const QJsonObject& args, const char* name) {
+  const QJsonValue v = args.value(QLatin1String(name));
+  const double d = v.toDouble(-1);
+  // Integers up to 2^53 survive a JSON number exactly.
+  if (!v.isDouble() || d < 0 || d > 9007199254740991.0 || std::floor(d) != d) badArgument(name);
+  return static_cast<quint64>(d);
+}
+
+qint64 argInteger(const QJsonObject& args, const char* name) {
+  const QJsonValue v = args.value(QLatin1String(name));
+  const double d = v.toDouble(0.5);
+  if (!v.isDouble() || std::fabs(d) > 9007199254740991.0 || std::floor(d) != d) badArgument(name);
+  return static_cast<qint64>(d);
+}
+
+}  // namespace orvel

@@ -1,0 +1,230 @@
+#include "shell.h"
+
+#include "app_info.h"
+#include "bridge_script.h"
+#include "diagnostics.h"
+#include "shell_window.h"
+#include "tab_page.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace orvel {
+
+QList<OpenRequest> requestsFromArguments(const QStringList& args, const QString& cwd) {
+  QList<OpenRequest> out;
+  for (const QString& a : args) {
+    if (a.isEmpty() || a.startsWith(QLatin1Char('-'))) continue;
+    const QFileInfo info(QDir(cwd), a);
+    out.append({QDir::cleanPath(info.absoluteFilePath()), info.fileName(), QDir::cleanPath(info.absolutePath())});
+  }
+  return out;
+}
+
+Shell::Shell() {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  // One named profile for every tab: page storage is shared by all tabs and
+  // windows and survives restarts.
+  m_profile = new QWebEngineProfile(QStringLiteral("orvel"), this);
+  m_profile->setPersistentStoragePath(data + QStringLiteral("/webengine"));
+  m_profile->setCachePath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/webengine"));
+  m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  m_profile->setSpellCheckEnabled(false);
+  QWebEngineSettings* s = m_profile->settings();
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);  // so window.open reaches our hook
+  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+
+  m_server = std::make_unique<PageServer>(std::make_shared<ResourceAssets>(), m_dispatcher, m_secrets,
+                                          [this](const QString& tab) {
+                                            auto t = m_state.tab(tab);
+                                            return t ? t->window : QString();
+                                          });
+  registerCommands();
+}
+
+Shell::~Shell() { stopServer(); }
+
+bool Shell::startServer() { return m_server->start(preferredPortForUser(getuid())); }
+
+void Shell::stopServer() { m_server->stop(); }
+
+void Shell::post(std::function<void()> fn) {
+  QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void Shell::setUp(const QStringList& args, const QString& cwd) {
+  QList<OpenRequest> requests = requestsFromArguments(args, cwd);
+  requests.append(m_state.markReady());
+  if (ShellWindow* w = createWindow(requests)) w->bringToFront();
+}
+
+void Shell::onLaunch(const QStringList& args, const QString& cwd) {
+  const QList<OpenRequest> requests = requestsFromArguments(args, cwd);
+  if (m_state.queueIfNotReady(requests)) return;
+  if (requests.isEmpty()) {
+    if (ShellWindow* w = frontWindow()) w->bringToFront();
+    else if (ShellWindow* created = createWindow({})) created->bringToFront();
+    return;
+  }
+  // Files are recorded as open requests of a new tab in the front window
+  // until pages can take them.
+  ShellWindow* w = frontWindow();
+  if (!w) w = createWindow({});
+  if (!w) return;
+  for (const OpenRequest& r : requests) createTab(w, {r}, true);
+  w->bringToFront();
+}
+
+ShellWindow* Shell::frontWindow() const {
+  if (auto w = m_windows.value(m_state.focusedWindow())) return w;
+  for (const auto& w : m_windows)
+    if (w) return w;
+  return nullptr;
+}
+
+ShellWindow* Shell::createWindow(const QList<OpenRequest>& requests, std::optional<QSize> size,
+                                 std::optional<QPoint> pos) {
+  const QString label = m_state.nextLabel(QLatin1Char('w'));
+  auto* w = new ShellWindow(label);
+  if (size) w->resize(size->expandedTo(ShellWindow::kMinimumSize));
+  if (pos) {
+    w->move(*pos);
+  } else if (ShellWindow* focused = m_windows.value(m_state.focusedWindow())) {
+    // Cascade from the focused window's outer position (logical pixels).
+    w->move(focused->pos() + QPoint(ShellWindow::kCascade, ShellWindow::kCascade));
+  }
+  m_windows.insert(label, w);
+  m_state.addWindow(label);
+  connect(w, &ShellWindow::activated, this, [this](const QString& l) { m_state.setFocusedWindow(l); });
+  connect(w, &ShellWindow::closed, this, &Shell::onWindowClosed);
+
+  if (requests.isEmpty()) {
+    createTab(w, {}, true);
+  } else {
+    for (int i = 0; i < requests.size(); ++i) createTab(w, {requests[i]}, i == 0);
+  }
+  if (m_state.window(label)->tabs.isEmpty()) {
+    diag("window", QStringLiteral("%1 has no tab and was not opened").arg(label));
+    m_windows.remove(label);
+    m_state.removeWindow(label);
+    w->deleteLater();
+    return nullptr;
+  }
+  w->show();
+  return w;
+}
+
+QString Shell::createTab(ShellWindow* window, const QList<OpenRequest>& requests, bool show) {
+  const QString label = m_state.nextLabel(QLatin1Char('t'));
+  const QString secret = m_secrets.issue(label);
+
+  auto* view = new QWebEngineView(window);
+  auto* page = new TabPage(m_profile, m_server->origin(), view);
+  page->scripts().insert(bridgeScript(secret, m_server->origin()));
+  view->setPage(page);
+
+  TabEntry entry;
+  entry.window = window->label();
+  entry.name = requests.isEmpty() ? QString() : requests.first().name;
+  entry.doc = !requests.isEmpty();
+  entry.pending = requests;
+  m_state.addTab(label, entry);
+
+  const auto current = m_state.window(window->label());
+  int index = -1;
+  if (show && current && !current->active.isEmpty()) index = int(current->tabs.indexOf(current->active)) + 1;
+  m_state.insertTab(window->label(), label, index);
+  window->addView(label, view);
+
+  QUrl url = m_server->origin();
+  url.setPath(QStringLiteral("/index.html"));
+  view->load(url);
+
+  if (show || !current || current->active.isEmpty()) showTab(window->label(), label, show);
+  else sendTabList(window->label());
+  return label;
+}
+
+void Shell::showTab(const QString& window, const QString& tab, bool focus) {
+  ShellWindow* w = m_windows.value(window);
+  if (!w) return;
+  m_state.setActiveTab(window, tab);
+  w->showView(tab, focus);
+  applyWindowTitle(window);
+  sendTabList(window);
+}
+
+void Shell::applyWindowTitle(const QString& window) {
+  ShellWindow* w = m_windows.value(window);
+  const auto entry = m_state.window(window);
+  if (!w || !entry) return;
+  const auto tab = m_state.tab(entry->active);
+  w->setWindowTitle(tab && !tab->title.isEmpty() ? tab->title : QStringLiteral("Orvel"));
+}
+
+void Shell::sendTabList(const QString& window) {
+  ShellWindow* w = m_windows.value(window);
+  if (!w) return;
+  QJsonArray list;
+  for (const TabListItem& t : m_state.tabList(window)) {
+    list.append(QJsonObject{{QStringLiteral("id"), t.id},
+                            {QStringLiteral("name"), t.name},
+                            {QStringLiteral("dirty"), t.dirty},
+                            {QStringLiteral("doc"), t.doc},
+                            {QStringLiteral("active"), t.active}});
+  }
+  const QString script = QStringLiteral("window.__orvelTabs&&window.__orvelTabs(%1)")
+                             .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+  for (QWebEngineView* v : w->views()) v->page()->runJavaScript(script);
+}
+
+void Shell::onWindowClosed(const QString& label) {
+  if (const auto entry = m_state.window(label))
+    for (const QString& t : entry->tabs) m_secrets.revoke(t);
+  m_state.removeWindow(label);
+  m_windows.remove(label);
+}
+
+void Shell::registerCommands() {
+  m_dispatcher.handle(QStringLiteral("app_info"), [this](const CommandCall& c) {
+    return CommandReply::ok(appInfo(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),
+                                    c.caller.tab == m_state.firstTabLabel()));
+  });
+
+  m_dispatcher.handle(QStringLiteral("test_report"), [](const CommandCall& c) {
+    argText(c.args, "json");  // accepted and not used
+    return CommandReply::ok();
+  });
+
+  m_dispatcher.handle(QStringLiteral("doc_state"), [this](const CommandCall& c) {
+    const bool doc = argBool(c.args, "doc");
+    const bool dirty = argBool(c.args, "dirty");
+    const QString title = argText(c.args, "title");
+    const QString name = argText(c.args, "name");
+    const QString window = m_state.applyDocState(c.caller.tab, doc, dirty, title, name);
+    if (window.isEmpty()) return CommandReply::ok();
+    post([this, window, tab = c.caller.tab] {
+      const auto entry = m_state.window(window);
+      if (entry && entry->active == tab) applyWindowTitle(window);
+      sendTabList(window);
+    });
+    return CommandReply::ok();
+  });
+}
+
+}  // namespace orvel

@@ -1,0 +1,71 @@
+#pragma once
+// The shell: owns the windows and their tab web views, the page server and
+// the command table. Lives on the main thread; commands arriving on server
+// threads post their window work here.
+
+#include "app_state.h"
+#include "command_dispatcher.h"
+#include "page_server.h"
+#include "tab_secrets.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+class QWebEngineProfile;
+
+namespace orvel {
+
+class ShellWindow;
+
+class Shell : public QObject {
+  Q_OBJECT
+ public:
+  Shell();
+  ~Shell() override;
+
+  // Binds the page server; false when it cannot serve.
+  bool startServer();
+  void stopServer();
+  // Start-up's set-up step: the launch's own requests plus what queued up
+  // before now, into the first window.
+  void setUp(const QStringList& args, const QString& cwd);
+
+  // A later launch's arguments and working folder.
+  void onLaunch(const QStringList& args, const QString& cwd);
+
+  ShellWindow* createWindow(const QList<OpenRequest>& requests, std::optional<QSize> size = {},
+                            std::optional<QPoint> pos = {});
+  QString createTab(ShellWindow* window, const QList<OpenRequest>& requests, bool show);
+
+  AppState& state() { return m_state; }
+  const PageServer& server() const { return *m_server; }
+
+ private:
+  void registerCommands();
+  void showTab(const QString& window, const QString& tab, bool focus);
+  void sendTabList(const QString& window);
+  void applyWindowTitle(const QString& window);
+  void onWindowClosed(const QString& label);
+  ShellWindow* frontWindow() const;
+  // Runs on the main thread soon; safe to call from any thread.
+  void post(std::function<void()> fn);
+
+  AppState m_state;
+  TabSecrets m_secrets;
+  CommandDispatcher m_dispatcher;
+  std::unique_ptr<PageServer> m_server;
+  QWebEngineProfile* m_profile = nullptr;
+  QHash<QString, QPointer<ShellWindow>> m_windows;
+};
+
+// Arguments of a launch as open requests: every argument not starting with
+// "-", resolved against the launch's working folder.
+QList<OpenRequest> requestsFromArguments(const QStringList& args, const QString& cwd);
+
+}  // namespace orvel

@@ -1,0 +1,110 @@
+// Starts the real build/orvel for a test: its own X display, home, runtime
+// folder and DevTools port, so test files can run side by side.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, chmodSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startXvfb } from './xvfb.mjs';
+import { attach, listTargets, waitFor } from './cdp.mjs';
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const ORVEL = process.env.ORVEL_BIN || join(ROOT, 'build', 'orvel');
+
+export function freePort() {
+  return new Promise((ok, fail) => {
+    const s = createServer();
+    s.once('error', fail);
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => ok(port)); });
+  });
+}
+
+// A folder with a stand-in xdg-open that records every call, one line each.
+function stubOpener(dir) {
+  const bin = join(dir, 'bin');
+  mkdirSync(bin, { recursive: true });
+  const log = join(dir, 'xdg-open.log');
+  writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${log}'\n`);
+  chmodSync(join(bin, 'xdg-open'), 0o755);
+  return { bin, log };
+}
+
+// The environment of one test session (shared by every launch in it, so a
+// second launch meets the first).
+export async function makeSession() {
+  const dir = mkdtempSync(join(tmpdir(), 'orvel-e2e-'));
+  const home = join(dir, 'home');
+  const runtime = join(dir, 'run');
+  mkdirSync(home, { recursive: true });
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const x = await startXvfb();
+  const opener = stubOpener(dir);
+  const debugPort = await freePort();
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    DISPLAY: x.display,
+    PATH: `${opener.bin}:${process.env.PATH}`,
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+    QT_QPA_PLATFORM: 'xcb',
+    LIBGL_ALWAYS_SOFTWARE: '1',
+  };
+  if (process.getuid && process.getuid() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  delete env.WAYLAND_DISPLAY;
+  const procs = [];
+  return {
+    dir, env, debugPort, display: x.display, openerLog: opener.log,
+    // Starts build/orvel; answers {proc, exited (promise of the exit code), output()}.
+    launch(args = [], { cwd = dir } = {}) {
+      const proc = spawn(ORVEL, args, { env, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+      let out = '';
+      proc.stdout.on('data', (d) => { out += d; });
+      proc.stderr.on('data', (d) => { out += d; });
+      const exited = new Promise((ok) => proc.once('exit', (code) => ok(code)));
+      procs.push(proc);
+      return { proc, exited, output: () => out };
+    },
+    targets: () => listTargets(debugPort),
+    async close() {
+      for (const p of procs) if (p.exitCode === null) p.kill('SIGTERM');
+      await Promise.race([Promise.all(procs.map((p) => p.exitCode === null
+        ? new Promise((ok) => p.once('exit', ok)) : null)), sleep(5000)]);
+      for (const p of procs) if (p.exitCode === null) p.kill('SIGKILL');
+      await x.stop();
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Starts Orvel in a fresh session and waits for its first page to be ready.
+export async function startOrvel(args = [], opts = {}) {
+  const session = await makeSession();
+  const app = session.launch(args, opts);
+  try {
+    const target = await waitFor(async () => (await session.targets())
+      .find((t) => t.url.startsWith('http://orvel.localhost:')), { timeout: 30000, what: 'the first tab' });
+    const page = await attach(target);
+    await waitFor(() => page.evaluate("document.documentElement.dataset.ready === '1'"),
+      { timeout: 30000, what: 'the page to start' });
+    const origin = new URL(target.url).origin;
+    return { session, app, page, origin, port: Number(new URL(target.url).port),
+      close: async () => { await page.close().catch(() => {}); await session.close(); } };
+  } catch (e) {
+    const out = app.output();
+    await session.close();
+    throw new Error(`${e.message}\n--- orvel output ---\n${out}`);
+  }
+}
+
+// Top-level X windows of a process that are mapped on screen.
+export async function visibleWindows(session, pid) {
+  const { execFile } = await import('node:child_process');
+  return new Promise((ok) => execFile('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--class', '^orvel$'],
+    { env: session.env }, (err, stdout) => ok(err ? [] : stdout.trim().split('\n').filter(Boolean))));
+}
