@@ -22,6 +22,27 @@ export function refreshSelection() {
   updatePageIndicator();
 }
 
+// While the stage scrolls to a page it was sent to, the scroll does not
+// pick the current page: the page asked for stays current even when another
+// one ends up nearer the middle. The hold ends when the scroll has been
+// quiet for 150 ms, and after a second at most.
+let holdUntil = 0;
+let holdQuiet = 0;
+
+function holdTracking() {
+  holdUntil = performance.now() + 1000;
+  clearTimeout(holdQuiet);
+  holdQuiet = setTimeout(() => { holdUntil = 0; }, 150);
+}
+
+function trackingHeld() {
+  if (!holdUntil) return false;
+  if (performance.now() > holdUntil) { holdUntil = 0; return false; }
+  clearTimeout(holdQuiet);
+  holdQuiet = setTimeout(() => { holdUntil = 0; }, 150);
+  return true;
+}
+
 // Brings page i to the top of the stage.
 export function scrollToPage(i, smooth = false) {
   const p = state.pages[i];
@@ -30,6 +51,7 @@ export function scrollToPage(i, smooth = false) {
   if (state.view === 'single') applyViewMode();
   const pad = parseFloat(getComputedStyle(stage).paddingTop) || 0;
   const top = Math.max(0, p.wrap.offsetTop - pad);
+  holdTracking();
   stage.scrollTo({ top, behavior: smooth ? 'smooth' : 'auto' });
 }
 
@@ -80,10 +102,10 @@ export function wireScrollTracking() {
   const stage = stageEl();
   let timer = 0;
   stage.addEventListener('scroll', () => {
-    if (timer || state.view === 'single') return;
+    if (trackingHeld() || timer || state.view === 'single') return;
     timer = setTimeout(() => {
       timer = 0;
-      if (state.view === 'single' || !state.numPages) return;
+      if (holdUntil || state.view === 'single' || !state.numPages) return;
       const r = stage.getBoundingClientRect();
       const i = nearestToMiddle(nearRects(), r.top + r.height / 2);
       if (i >= 0 && i !== state.current) {

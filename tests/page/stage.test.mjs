@@ -1,0 +1,235 @@
+// The page stage against real documents: page geometry, thumbnails, view
+// modes, zoom at the pointer, the hand, and how many bitmaps stay alive.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, launchBrowser } from './lib/harness.mjs';
+import { corpus, tempDir, rotatedCropped, hugePage, manyPages, popplerSizes, pageCount } from './lib/fixtures.mjs';
+
+let browser;
+let tmp;
+let h;
+
+before(async () => {
+  tmp = tempDir();
+  rotatedCropped(tmp.path('rotated.pdf'));
+  hugePage(tmp.path('huge.pdf'));
+  manyPages(tmp.path('many.pdf'), 4);
+  browser = await launchBrowser();
+  h = await openPage({ browser, testHooks: true });
+});
+after(async () => {
+  await h?.close();
+  await browser?.close();
+  tmp?.remove();
+});
+
+const T = (fn, arg) => h.page.evaluate(fn, arg);
+
+async function load(file, name) {
+  const url = h.serve('/__fx/' + name, file);
+  const shown = await T(([u, n]) => window.__orvelTest.loadUrl(u, n, { fresh: true }), [url, name]);
+  assert.equal(shown, true);
+}
+
+const waitRendered = (i) => h.page.waitForFunction((k) => window.__orvelTest.state.pages[k].rendered, i);
+
+test('shown page sizes after /Rotate and the crop box match poppler', async () => {
+  const files = [
+    [tmp.path('rotated.pdf'), 'rotated.pdf'],
+    [corpus('pdf/qpdf__inherited-rotate.pdf'), 'inherited-rotate.pdf'],
+    [corpus('pdf/pdflib__with_cropbox.pdf'), 'with_cropbox.pdf'],
+  ];
+  for (const [file, name] of files) {
+    await load(file, name);
+    const want = popplerSizes(file);
+    const got = await T(async () => {
+      const t = window.__orvelTest;
+      await Promise.all(t.state.pages.map((_, i) => t.pages.sizePage(i)));
+      return t.state.pages.map((p) => ({ w: p.w1, h: p.h1, sized: p.sized,
+        fw: parseFloat(p.frame.style.width), scale: t.state.scale }));
+    });
+    assert.equal(got.length, want.length, name);
+    got.forEach((g, i) => {
+      assert.ok(g.sized, `${name} p${i + 1} sized`);
+      assert.ok(Math.abs(g.w - want[i].w) < 0.01 && Math.abs(g.h - want[i].h) < 0.01,
+        `${name} p${i + 1}: ${g.w}×${g.h}, poppler ${want[i].w}×${want[i].h} (rot ${want[i].rot})`);
+      assert.ok(Math.abs(g.fw - g.w * g.scale) < 0.01, `${name} p${i + 1} frame follows the zoom`);
+    });
+  }
+});
+
+test('one thumbnail and one page block per page; thumbnails become images, not canvases', async () => {
+  const file = corpus('pdf/qpdf__hybrid-xref.pdf');
+  await load(file, 'hybrid.pdf');
+  const n = pageCount(file);
+  await h.page.waitForFunction(() => document.querySelectorAll('#thumbs .thumb-img').length >= 3);
+  const r = await T(() => ({
+    thumbs: document.querySelectorAll('#thumbs .thumb').length,
+    blocks: document.querySelectorAll('#pages .page-wrap').length,
+    labels: [...document.querySelectorAll('.page-label')].slice(0, 2).map((e) => e.textContent),
+    canvases: document.querySelectorAll('#thumbs canvas').length,
+    numPages: window.__orvelTest.state.numPages,
+    info: document.getElementById('docInfo').textContent,
+    indicator: document.getElementById('pageCount').textContent,
+  }));
+  assert.deepEqual(r, { thumbs: n, blocks: n, labels: ['Page 1', 'Page 2'], canvases: 0, numPages: n,
+    info: n + ' pages', indicator: ' / ' + n });
+});
+
+test('Ctrl and Shift clicks on thumbnails select pages and move the current page', async () => {
+  const thumb = (i) => h.page.locator(`#thumbs .thumb[data-i="${i}"]`);
+  await thumb(1).click();
+  await thumb(3).click({ modifiers: ['Control'] });
+  await thumb(6).click({ modifiers: ['Shift'] });
+  const r = await T(() => ({
+    sel: [...window.__orvelTest.state.selected].sort((a, b) => a - b),
+    current: window.__orvelTest.state.current,
+    marked: [...document.querySelectorAll('#thumbs .thumb.selected')].map((t) => Number(t.dataset.i)),
+    info: document.getElementById('docInfo').textContent,
+  }));
+  assert.deepEqual(r.sel, [3, 4, 5, 6]);
+  assert.equal(r.current, 6);
+  assert.deepEqual(r.marked, [3, 4, 5, 6]);
+  assert.match(r.info, /^30 pages {2}· {2}4 selected$/);
+});
+
+test('view modes: pairs, cover first, single page at a whole-page fit, and back', async () => {
+  await load(corpus('pdf/qpdf__hybrid-xref.pdf'), 'hybrid.pdf');
+  const rows = () => T(() => [...document.querySelectorAll('#pages .page-row')]
+    .filter((r) => !r.hidden).slice(0, 3).map((r) => [...r.children].filter((w) => !w.hidden).map((w) => Number(w.dataset.i))));
+  await T(() => window.__orvelTest.zoom.setZoom(0.8));
+  await T(() => window.__orvelTest.setView('spread'));
+  assert.deepEqual(await rows(), [[0, 1], [2, 3], [4, 5]]);
+  assert.equal(await T(() => window.__orvelTest.state.fit), 'page', 'a custom zoom becomes fit page');
+  const sideBySide = await T(() => {
+    const [a, b] = window.__orvelTest.state.pages.map((p) => p.frame.getBoundingClientRect());
+    return Math.abs(a.top - b.top) < 1 && Math.abs(b.left - a.right - 10) < 1;
+  });
+  assert.ok(sideBySide, 'pages 1 and 2 stand side by side, 10 px apart');
+  await T(() => window.__orvelTest.setView('spreadc'));
+  assert.deepEqual(await rows(), [[0], [1, 2], [3, 4]]);
+
+  await T(() => window.__orvelTest.nav.goto(4));
+  await T(() => window.__orvelTest.setView('single'));
+  assert.deepEqual(await rows(), [[4]]);
+  const single = await T(() => {
+    const t = window.__orvelTest;
+    const s = document.getElementById('stage').getBoundingClientRect();
+    const f = t.state.pages[4].frame.getBoundingClientRect();
+    return { fit: t.state.fit, whole: f.top >= s.top && f.bottom <= s.bottom, scale: t.state.scale, want: t.zoom.fitScale('page') };
+  });
+  assert.equal(single.fit, 'page');
+  assert.ok(single.whole, 'the whole page is on screen');
+  assert.ok(Math.abs(single.scale - single.want) < 1e-6);
+
+  await T(() => window.__orvelTest.setView('cont'));
+  const back = await T(() => ({ fit: window.__orvelTest.state.fit, shown: document.querySelectorAll('.page-wrap:not([hidden])').length }));
+  assert.deepEqual(back, { fit: 'page', shown: 30 });
+});
+
+test('Ctrl+wheel zooms about the pointer, stops at 30 % and 300 %, and never zooms the window', async () => {
+  await load(corpus('pdf/qpdf__hybrid-xref.pdf'), 'hybrid.pdf');
+  // Wide enough that the stage can scroll sideways both before and after.
+  await T(() => {
+    window.__orvelTest.zoom.setZoom(1.6);
+    const s = document.getElementById('stage');
+    s.scrollTop = 900;
+    s.scrollLeft = (s.scrollWidth - s.clientWidth) / 2;
+  });
+  // A point on page 2, whose top is scrolled off screen.
+  const x = 800;
+  const y = 300;
+  const under = () => T(([px, py]) => {
+    const t = window.__orvelTest;
+    const i = t.state.pages.findIndex((p) => { const r = p.frame.getBoundingClientRect(); return py >= r.top && py <= r.bottom; });
+    const r = t.state.pages[i].frame.getBoundingClientRect();
+    return { i, top: r.top, x: (px - r.left) / t.state.scale, y: (py - r.top) / t.state.scale, scale: t.state.scale };
+  }, [x, y]);
+  const before0 = await under();
+  assert.ok(before0.top < 0, 'the page is partly off screen');
+  await h.page.mouse.move(x, y);
+  await h.page.keyboard.down('Control');
+  try {
+    for (let k = 0; k < 2; k++) await h.page.mouse.wheel(0, -100);
+    await h.page.waitForFunction((s) => window.__orvelTest.state.scale > s * 1.4, before0.scale);
+    const after0 = await under();
+    assert.equal(after0.i, before0.i);
+    assert.ok(Math.abs(after0.x - before0.x) < 1 && Math.abs(after0.y - before0.y) < 1,
+      `point under the pointer ${JSON.stringify(before0)} → ${JSON.stringify(after0)}`);
+    for (let k = 0; k < 12; k++) await h.page.mouse.wheel(0, -400);
+    await h.page.waitForFunction(() => window.__orvelTest.state.scale === 3);
+    for (let k = 0; k < 16; k++) await h.page.mouse.wheel(0, 400);
+    await h.page.waitForFunction(() => window.__orvelTest.state.scale === 0.3);
+  } finally {
+    await h.page.keyboard.up('Control');
+  }
+  const r = await T(() => ({ label: document.getElementById('zoomLabel').textContent, vv: window.visualViewport.scale }));
+  assert.deepEqual(r, { label: '30%', vv: 1 });
+});
+
+test('a page wider than the stage scrolls from its left edge', async () => {
+  await T(() => window.__orvelTest.zoom.setZoom(3));
+  const r = await T(() => {
+    const s = document.getElementById('stage');
+    s.scrollLeft = 0;
+    const f = window.__orvelTest.state.pages[window.__orvelTest.state.current].frame.getBoundingClientRect();
+    return { left: f.left - s.getBoundingClientRect().left, wide: s.scrollWidth > s.clientWidth };
+  });
+  assert.ok(r.wide);
+  assert.ok(r.left >= 0 && r.left <= 20, `frame starts ${r.left} px into the stage`);
+});
+
+test('the hand: Space+drag and middle-drag pan the stage, a tap of Space pages down', async () => {
+  await T(() => {
+    document.activeElement.blur();
+    window.__orvelTest.zoom.setZoom(2.5);
+    const s = document.getElementById('stage');
+    s.scrollTop = 1000;
+    s.scrollLeft = 200;
+  });
+  await h.page.mouse.move(700, 500);
+  const pos = () => T(() => { const s = document.getElementById('stage'); return [s.scrollLeft, s.scrollTop]; });
+  await h.page.keyboard.down('Space');
+  await h.page.mouse.down();
+  await h.page.mouse.move(650, 380, { steps: 4 });
+  await h.page.mouse.up();
+  await h.page.keyboard.up('Space');
+  assert.deepEqual(await pos(), [250, 1120]);
+  await h.page.mouse.down({ button: 'middle' });
+  await h.page.mouse.move(700, 500, { steps: 4 });
+  await h.page.mouse.up({ button: 'middle' });
+  assert.deepEqual(await pos(), [200, 1000]);
+  const height = await T(() => document.getElementById('stage').clientHeight);
+  await h.page.keyboard.press('Space');
+  const [, top] = await pos();
+  assert.ok(Math.abs(top - (1000 + 0.9 * height)) <= 1, `${top}`);
+});
+
+test('bitmaps of pages far from view are released and one page never exceeds the pixel cap', async () => {
+  await load(tmp.path('many.pdf'), 'many.pdf');
+  await T(() => window.__orvelTest.zoom.setZoom(1.5));
+  // Scroll through the whole document, two screens at a time.
+  const steps = await T(() => { const s = document.getElementById('stage'); return Math.ceil(s.scrollHeight / s.clientHeight / 2); });
+  for (let k = 0; k <= steps; k++) {
+    await T((kk) => { const s = document.getElementById("stage"); s.scrollTop = kk * 2 * s.clientHeight; }, k);
+    await h.page.waitForTimeout(30);
+  }
+  await h.page.waitForTimeout(300);
+  const live = await T(() => window.__orvelTest.state.pages.filter((p) => p.canvas.width > 0).map((_, i) => i).length);
+  assert.ok(live > 0 && live <= 16, `${live} of 120 pages hold a bitmap`);
+  const early = await T(() => window.__orvelTest.state.pages.slice(0, 20).some((p) => p.canvas.width > 0));
+  assert.equal(early, false, 'pages from the start hold no bitmap at the end');
+
+  await load(tmp.path('huge.pdf'), 'huge.pdf');
+  await T(() => window.__orvelTest.zoom.setZoom(3));
+  await waitRendered(0);
+  const c = await T(() => {
+    const p = window.__orvelTest.state.pages[0];
+    const r = p.canvas.getBoundingClientRect();
+    return { px: p.canvas.width * p.canvas.height, cap: window.__orvelTest.pages.MAX_CANVAS_PIXELS,
+      cssW: r.width, frameW: p.frame.getBoundingClientRect().width };
+  });
+  assert.ok(c.px <= c.cap && c.px > c.cap * 0.95, `${c.px} px`);
+  assert.ok(Math.abs(c.cssW - c.frameW) < 0.5, 'the capped bitmap still covers the frame');
+  assert.deepEqual(h.errors, []);
+});
