@@ -4,6 +4,7 @@ import { state } from '../doc/state.js';
 import { isDirty, markSaved } from '../doc/changes.js';
 import { hooks, provide } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
+import { updateUI } from '../ui/chrome.js';
 import { openDialog, dialogOpen } from '../ui/dialog.js';
 import { toggleTheme } from '../ui/theme.js';
 import { reportDoc } from '../report.js';
@@ -17,7 +18,10 @@ import { openFiles } from './open.js';
 
 export function exposeTestHooks() {
   window.__orvelTest = {
-    state, isDirty, markSaved, hooks, provide, toast, openDialog, dialogOpen, toggleTheme, reportDoc,
+    state, isDirty, hooks,
+    // What a successful save does to the bookkeeping.
+    markSaved() { markSaved(); updateUI(); },
+    provide, toast, openDialog, dialogOpen, toggleTheme, reportDoc,
     pages, zoom, nav, setView, loadBytes, pushHistory, dropHistory, undo, openFiles,
     // Loads a file the test server serves.
     async loadUrl(url, name, opts) {
