@@ -1,5 +1,7 @@
 #include "app_state.h"
 
+#include <chrono>
+
 namespace orvel {
 
 QString AppState::nextLabel(QChar prefix) {
@@ -125,6 +127,59 @@ bool AppState::queueIfNotReady(const QList<OpenRequest>& requests) {
   std::lock_guard lock(m_readyLock);
   if (m_ready) return false;
   m_launchQueue.append(requests);
+  return true;
+}
+
+QString AppState::stage(OpenRequest request) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  std::lock_guard lock(m_stagingLock);
+  // "t" + entries in the store + "-" + nanoseconds since 1970. Two stagings
+  // in one nanosecond with the same count would collide; bump until free.
+  QString token;
+  for (qint64 t = ns;; ++t) {
+    token = QStringLiteral("t%1-%2").arg(m_staging.size()).arg(t);
+    if (!m_staging.contains(token)) break;
+  }
+  m_staging.insert(token, std::move(request));
+  return token;
+}
+
+std::optional<OpenRequest> AppState::takeStaged(const QString& token) {
+  std::lock_guard lock(m_stagingLock);
+  auto it = m_staging.find(token);
+  if (it == m_staging.end()) return std::nullopt;
+  OpenRequest r = std::move(*it);
+  m_staging.erase(it);
+  return r;
+}
+
+QList<StagedRecord> AppState::takePending(const QString& tab) {
+  QList<OpenRequest> pending;
+  {
+    std::lock_guard lock(m_tabsLock);
+    auto it = m_tabs.find(tab);
+    if (it == m_tabs.end()) return {};
+    it->ready = true;
+    pending = std::exchange(it->pending, {});
+  }
+  QList<StagedRecord> out;
+  for (OpenRequest& r : pending) {
+    StagedRecord rec{{}, r.name, r.dir};
+    rec.token = stage(std::move(r));
+    out.append(rec);
+  }
+  return out;
+}
+
+bool AppState::offerToEmptyTab(const QString& tab, const OpenRequest& request, bool* pageReady) {
+  std::lock_guard lock(m_tabsLock);
+  auto it = m_tabs.find(tab);
+  if (it == m_tabs.end() || it->doc || it->dirty || !it->pending.isEmpty()) return false;
+  it->doc = true;
+  it->name = request.name;
+  it->pending.append(request);
+  *pageReady = it->ready;
   return true;
 }
 

@@ -15,11 +15,20 @@
 
 namespace orvel {
 
-// A file the shell was asked to open, not yet taken by a page.
+// A file the shell was asked to open, not yet taken by a page. Its source
+// is a path (read when the page takes it) or bytes the page staged.
 struct OpenRequest {
-  QString path;  // absolute path
+  QString path;  // absolute path; empty when the source is `bytes`
   QString name;  // file name shown to the user
-  QString dir;   // folder the file came from
+  QString dir;   // folder the file came from; may be empty
+  QByteArray bytes;
+};
+
+// What the page receives for a staged request.
+struct StagedRecord {
+  QString token;
+  QString name;
+  QString dir;
 };
 
 struct WindowEntry {
@@ -81,6 +90,17 @@ class AppState {
   // Queues requests while not ready; answers false when already ready.
   bool queueIfNotReady(const QList<OpenRequest>& requests);
 
+  // Staging store: one-shot tokens for files the page will read.
+  QString stage(OpenRequest request);
+  std::optional<OpenRequest> takeStaged(const QString& token);
+  // Moves a tab's pending requests into the staging store and marks its
+  // page ready; answers the records in order.
+  QList<StagedRecord> takePending(const QString& tab);
+  // Gives a request to a tab that holds nothing; false when the tab holds a
+  // document, is dirty or already has pending requests. Answers the page's
+  // ready flag through `pageReady`.
+  bool offerToEmptyTab(const QString& tab, const OpenRequest& request, bool* pageReady);
+
   QString menuLanguage() const;
   void setMenuLanguage(const QString& lang);
 
@@ -102,6 +122,9 @@ class AppState {
   mutable std::mutex m_readyLock;
   bool m_ready = false;
   QList<OpenRequest> m_launchQueue;
+
+  mutable std::mutex m_stagingLock;
+  QHash<QString, OpenRequest> m_staging;
 
   mutable std::mutex m_langLock;
   QString m_menuLanguage = QStringLiteral("en");

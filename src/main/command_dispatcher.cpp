@@ -3,8 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QStringDecoder>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -52,28 +50,11 @@ bool isMediaType(const QByteArray& contentType, const char* type) {
   return base == type;
 }
 
-std::optional<QString> decodeOptional(const std::optional<QByteArray>& raw, const char* name) {
-  if (!raw) return std::nullopt;
-  auto v = decodeHeaderValue(*raw);
-  if (!v) throw CommandError(QStringLiteral("bad header: %1").arg(QLatin1String(name)));
-  return v;
-}
-
 [[noreturn]] void badArgument(const char* name) {
   throw CommandError(QStringLiteral("bad argument: %1").arg(QLatin1String(name)));
 }
 
 }  // namespace
-
-std::optional<QString> decodeHeaderValue(const QByteArray& raw) {
-  const QByteArray bytes = QByteArray::fromPercentEncoding(raw);
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
-  return text;
-}
 
 CommandReply CommandDispatcher::dispatch(const QString& name, const QByteArray& contentType,
                                          const QByteArray& body, const RawCommandHeaders& headers,
@@ -89,8 +70,8 @@ CommandReply CommandDispatcher::dispatch(const QString& name, const QByteArray& 
       if (!isMediaType(contentType, "application/octet-stream"))
         return CommandReply::refuse(QStringLiteral("expected bytes"));
       call.body = body;
-      call.filename = decodeOptional(headers.filename, "x-filename");
-      call.dir = decodeOptional(headers.dir, "x-dir");
+      call.filename = headers.filename;
+      call.dir = headers.dir;
       if (headers.token) {
         // Tokens travel as they are: short printable ASCII.
         const QByteArray& t = *headers.token;

@@ -34,9 +34,11 @@ struct CommandCall {
   Caller caller;
   QJsonObject args;  // JSON commands
   QByteArray body;   // byte-body commands
-  // Decoded request headers of byte-body commands.
-  std::optional<QString> filename;
-  std::optional<QString> dir;
+  // Request headers of byte-body commands: the file name and folder as they
+  // arrived (each command applies the file-name and folder rules), the
+  // token checked to be printable ASCII.
+  std::optional<QByteArray> filename;
+  std::optional<QByteArray> dir;
   std::optional<QString> token;
 };
 
@@ -94,8 +96,5 @@ bool argBool(const QJsonObject& args, const char* name);
 quint64 argUnsigned(const QJsonObject& args, const char* name);
 qint64 argInteger(const QJsonObject& args, const char* name);
 
-// Decodes a URI-component encoded header value; nullopt when the result is
-// not valid UTF-8 or holds control characters.
-std::optional<QString> decodeHeaderValue(const QByteArray& raw);
 
 }  // namespace orvel

@@ -3,6 +3,8 @@
 #include "app_info.h"
 #include "bridge_script.h"
 #include "diagnostics.h"
+#include "file_commands.h"
+#include "open_requests.h"
 #include "shell_window.h"
 #include "tab_page.h"
 
@@ -21,16 +23,6 @@
 #include <unistd.h>
 
 namespace orvel {
-
-QList<OpenRequest> requestsFromArguments(const QStringList& args, const QString& cwd) {
-  QList<OpenRequest> out;
-  for (const QString& a : args) {
-    if (a.isEmpty() || a.startsWith(QLatin1Char('-'))) continue;
-    const QFileInfo info(QDir(cwd), a);
-    out.append({QDir::cleanPath(info.absoluteFilePath()), info.fileName(), QDir::cleanPath(info.absolutePath())});
-  }
-  return out;
-}
 
 Shell::Shell() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -61,34 +53,61 @@ Shell::~Shell() { stopServer(); }
 
 bool Shell::startServer() { return m_server->start(preferredPortForUser(getuid())); }
 
-void Shell::stopServer() { m_server->stop(); }
+void Shell::stopServer() {
+  m_stopping = true;
+  m_server->stop();
+}
 
 void Shell::post(std::function<void()> fn) {
   QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
 void Shell::setUp(const QStringList& args, const QString& cwd) {
-  QList<OpenRequest> requests = requestsFromArguments(args, cwd);
+  QList<OpenRequest> requests = filterArguments(args, cwd);
   requests.append(m_state.markReady());
   if (ShellWindow* w = createWindow(requests)) w->bringToFront();
 }
 
 void Shell::onLaunch(const QStringList& args, const QString& cwd) {
-  const QList<OpenRequest> requests = requestsFromArguments(args, cwd);
+  const QList<OpenRequest> requests = filterArguments(args, cwd);
   if (m_state.queueIfNotReady(requests)) return;
   if (requests.isEmpty()) {
     if (ShellWindow* w = frontWindow()) w->bringToFront();
     else if (ShellWindow* created = createWindow({})) created->bringToFront();
     return;
   }
-  // Files are recorded as open requests of a new tab in the front window
-  // until pages can take them.
+  routeOpenRequests(requests);
+}
+
+void Shell::routeOpenRequests(const QList<OpenRequest>& requests) {
   ShellWindow* w = frontWindow();
-  if (!w) w = createWindow({});
-  if (!w) return;
-  for (const OpenRequest& r : requests) createTab(w, {r}, true);
+  if (!w) {
+    if (ShellWindow* created = createWindow(requests)) created->bringToFront();
+    return;
+  }
+  const QString label = w->label();
+  for (const OpenRequest& r : requests) {
+    const auto entry = m_state.window(label);
+    bool pageReady = false;
+    if (entry && !entry->active.isEmpty() && m_state.offerToEmptyTab(entry->active, r, &pageReady)) {
+      if (pageReady) runInTab(entry->active, QStringLiteral("window.__orvelOpen&&window.__orvelOpen()"));
+      sendTabList(label);
+    } else {
+      createTab(w, {r}, true);
+    }
+  }
   w->bringToFront();
 }
+
+void Shell::runInTab(const QString& tab, const QString& script) {
+  const auto entry = m_state.tab(tab);
+  if (!entry) return;
+  ShellWindow* w = m_windows.value(entry->window);
+  if (!w) return;
+  if (QWebEngineView* v = w->view(tab)) v->page()->runJavaScript(script);
+}
+
+ShellWindow* Shell::window(const QString& label) const { return m_windows.value(label); }
 
 ShellWindow* Shell::frontWindow() const {
   if (auto w = m_windows.value(m_state.focusedWindow())) return w;
@@ -201,6 +220,8 @@ void Shell::onWindowClosed(const QString& label) {
 }
 
 void Shell::registerCommands() {
+  registerFileCommands(*this);
+
   m_dispatcher.handle(QStringLiteral("app_info"), [this](const CommandCall& c) {
     return CommandReply::ok(appInfo(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),
                                     c.caller.tab == m_state.firstTabLabel()));

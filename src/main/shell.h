@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <atomic>
+
 #include <memory>
 #include <optional>
 
@@ -44,10 +46,17 @@ class Shell : public QObject {
   QString createTab(ShellWindow* window, const QList<OpenRequest>& requests, bool show);
 
   AppState& state() { return m_state; }
+  CommandDispatcher& dispatcher() { return m_dispatcher; }
   const PageServer& server() const { return *m_server; }
+  const std::atomic<bool>& stopping() const { return m_stopping; }
+  ShellWindow* window(const QString& label) const;
 
  private:
   void registerCommands();
+  // Later launches' files: the first may land in an empty active tab, every
+  // further file gets a tab of its own.
+  void routeOpenRequests(const QList<OpenRequest>& requests);
+  void runInTab(const QString& tab, const QString& script);
   void showTab(const QString& window, const QString& tab, bool focus);
   void sendTabList(const QString& window);
   void applyWindowTitle(const QString& window);
@@ -62,10 +71,7 @@ class Shell : public QObject {
   std::unique_ptr<PageServer> m_server;
   QWebEngineProfile* m_profile = nullptr;
   QHash<QString, QPointer<ShellWindow>> m_windows;
+  std::atomic<bool> m_stopping{false};
 };
-
-// Arguments of a launch as open requests: every argument not starting with
-// "-", resolved against the launch's working folder.
-QList<OpenRequest> requestsFromArguments(const QStringList& args, const QString& cwd);
 
 }  // namespace orvel

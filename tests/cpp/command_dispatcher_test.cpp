@@ -1,4 +1,5 @@
 #include "command_dispatcher.h"
+#include "open_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ CommandDispatcher echoing() {
     return CommandReply::ok(QJsonArray{argBool(c.args, "doc"), argText(c.args, "title"), c.caller.tab});
   });
   d.handle("save_file", [](const CommandCall& c) {
-    return CommandReply::ok(QJsonArray{c.filename.value_or("-"), c.dir.value_or("-"), int(c.body.size())});
+    return CommandReply::ok(QJsonArray{fileNameFromHeader(c.filename), folderFromHeader(c.dir), int(c.body.size())});
   });
   d.handle("font_bytes", [](const CommandCall& c) {
     return CommandReply::data(QByteArray::number(argUnsigned(c.args, "id")));
@@ -71,8 +72,6 @@ TEST(Dispatch, answersBadRequestsWithAClearError) {
       {"missing member", "doc_state", kJson, R"({"doc":true})", {}, CommandReply::Kind::Failed, "bad argument: title"},
       {"negative id", "font_bytes", kJson, R"({"id":-1})", {}, CommandReply::Kind::Failed, "bad argument: id"},
       {"fractional id", "font_bytes", kJson, R"({"id":1.5})", {}, CommandReply::Kind::Failed, "bad argument: id"},
-      {"non-UTF-8 name", "save_file", kBytes, "x", {QByteArray("%FF%FE.pdf"), {}, {}}, CommandReply::Kind::Refused, "bad header: x-filename"},
-      {"control character", "save_file", kBytes, "x", {QByteArray("a%0Ab.pdf"), {}, {}}, CommandReply::Kind::Refused, "bad header: x-filename"},
       {"token with spaces", "save_file", kBytes, "x", {{}, {}, QByteArray("a b")}, CommandReply::Kind::Refused, "bad header: x-token"},
       {"later command", "print_page", kJson, "{}", {}, CommandReply::Kind::Failed, "not available yet: print_page"},
   };

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startOrvel, visibleWindows } from './lib/orvel.mjs';
+import { captureSecret, startOrvel, tabNames, visibleWindows } from './lib/orvel.mjs';
 import { waitFor } from './lib/cdp.mjs';
 import { rawRequest } from './lib/http.mjs';
 
@@ -24,8 +24,8 @@ test('a second launch hands its file to the running instance and ends at once', 
   const code = await Promise.race([second.exited, sleep(2000).then(() => 'still running')]);
   assert.equal(code, 0, second.output());
   assert.ok(Date.now() - started < 2000);
-  // Still one window; the file went to a tab of it.
-  await waitFor(async () => (await o.session.targets()).length === 2, { what: 'a second tab' });
+  // Still one window; the file went to its empty tab.
+  await waitFor(async () => (await tabNames(o.page)).includes('second.pdf'), { what: 'the file in the tab list' });
   const windows = await visibleWindows(o.session, o.app.proc.pid);
   assert.equal(windows.length, 1);
 });
@@ -63,16 +63,7 @@ test('commands answer through the bridge, and app_info says which tab came first
 });
 
 test('a command request without the tab secret, for another host or from another origin is refused', async () => {
-  // The secret as the bridge sends it, read off the wire.
-  const { Network } = o.page.client;
-  await Network.enable();
-  const seen = new Promise((ok) => Network.requestWillBeSent((e) => {
-    if (e.request.url.includes('/__invoke/doc_state')) ok(e.request.headers);
-  }));
-  await o.page.evaluate('window.orvel.docState({})');
-  const sent = await seen;
-  await Network.disable();
-  const secret = sent['x-orvel-secret'];
+  const secret = await captureSecret(o.page);
   assert.match(secret, /^[0-9a-f]{64}$/);
 
   const json = { 'content-type': 'application/json' };

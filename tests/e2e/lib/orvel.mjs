@@ -83,8 +83,11 @@ export async function makeSession() {
 }
 
 // Starts Orvel in a fresh session and waits for its first page to be ready.
-export async function startOrvel(args = [], opts = {}) {
+// `prepare(dir)` may create files in the session folder (the launch's
+// working folder) first.
+export async function startOrvel(args = [], { prepare, ...opts } = {}) {
   const session = await makeSession();
+  if (prepare) await prepare(session.dir);
   const app = session.launch(args, opts);
   try {
     const target = await waitFor(async () => (await session.targets())
@@ -107,4 +110,23 @@ export async function visibleWindows(session, pid) {
   const { execFile } = await import('node:child_process');
   return new Promise((ok) => execFile('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--class', '^orvel$'],
     { env: session.env }, (err, stdout) => ok(err ? [] : stdout.trim().split('\n').filter(Boolean))));
+}
+
+// The tab's secret as its bridge sends it, read off the wire, so a test can
+// call commands directly.
+export async function captureSecret(page) {
+  const { Network } = page.client;
+  await Network.enable();
+  const seen = new Promise((ok) => Network.requestWillBeSent((e) => {
+    if (e.request.url.includes('/__invoke/')) ok(e.request.headers['x-orvel-secret']);
+  }));
+  await page.evaluate('window.orvel.info(), window.orvel.docState({}), true');
+  const secret = await seen;
+  await Network.disable();
+  return secret;
+}
+
+// The window's tab list as the page last received it.
+export function tabNames(page) {
+  return page.evaluate(`new Promise((ok) => window.orvel.onTabs((l) => ok(l.map((t) => t.name))))`);
 }

@@ -1,0 +1,95 @@
+#include "app_state.h"
+#include "open_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace orvel {
+namespace {
+
+TEST(CommandLineFilter, keepsExistingFilesWithAcceptedExtensionsInOrder) {
+  QTemporaryDir tmp;
+  QDir dir(tmp.path());
+  dir.mkdir("sub");
+  dir.mkdir("folder.pdf");
+  for (const char* f : {"a.pdf", "B.HWPX", "c.txt", ".pdf", "noext", "sub/d.Jpeg", "e.tar.docx", "-dash.pdf"}) {
+    QFile file(dir.filePath(f));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QStringList args = {"-flag", "a.pdf", "c.txt", ".pdf", "noext", "folder.pdf", "missing.pdf",
+                            "sub/d.Jpeg", dir.filePath("B.HWPX"), "e.tar.docx", "-dash.pdf"};
+  const auto got = filterArguments(args, tmp.path());
+  QStringList names;
+  for (const auto& r : got) names << r.name;
+  EXPECT_EQ(names, (QStringList{"a.pdf", "d.Jpeg", "B.HWPX", "e.tar.docx"}));
+  EXPECT_EQ(got[1].path, QDir::cleanPath(dir.filePath("sub/d.Jpeg")));
+  EXPECT_EQ(got[1].dir, QDir::cleanPath(dir.filePath("sub")));
+  EXPECT_EQ(acceptedExtensions().size(), 31);
+}
+
+struct HeaderCase {
+  std::optional<QByteArray> raw;
+  const char* name;
+};
+
+TEST(FileNameHeader, decodesAndMakesTheNameSafe) {
+  const HeaderCase cases[] = {
+      {std::nullopt, "document"},
+      {QByteArray("report.pdf"), "report.pdf"},
+      {QByteArray("%ED%95%9C%EA%B8%80.pdf"), "한글.pdf"},
+      {QByteArray("%ed%95%9c.pdf"), "한.pdf"},                       // either case of hex digit
+      {QByteArray("100%.pdf"), "100%.pdf"},                          // a lone "%" stays
+      {QByteArray("a%2zb%"), "a%2zb%"},
+      {QByteArray("..%2F..%2Fetc%2Fpasswd"), ".._.._etc_passwd"},
+      {QByteArray("a%5Cb%3Ac%2Ad%3Fe%22f%3Cg%3Eh%7Ci"), "a_b_c_d_e_f_g_h_i"},
+      {QByteArray("tab%09and%0Anewline%C2%85"), "tab_and_newline_"},
+      {QByteArray("bad%FF.pdf"), "bad\uFFFD.pdf"},                   // invalid UTF-8
+      {QByteArray("raw\xED\x95\x9C.pdf"), "document"},               // not printable ASCII
+      {QByteArray("with\ttab"), "with_tab"},
+  };
+  for (const HeaderCase& c : cases) {
+    EXPECT_EQ(fileNameFromHeader(c.raw), QString::fromUtf8(c.name)) << (c.raw ? c.raw->toStdString() : "(none)");
+  }
+}
+
+TEST(FolderHeader, isUsedOnlyWhenPrintableAndIsNotRewritten) {
+  EXPECT_EQ(folderFromHeader(std::nullopt), "");
+  EXPECT_EQ(folderFromHeader(QByteArray("%2Fhome%2Fa%20b%3A")), "/home/a b:");
+  EXPECT_EQ(folderFromHeader(QByteArray("/home/\xC3\xA9")), "");
+}
+
+TEST(StagingStore, givesOneShotTokens) {
+  AppState s;
+  OpenRequest r;
+  r.name = "a.pdf";
+  r.bytes = "bytes";
+  const QString t0 = s.stage(r);
+  const QString t1 = s.stage(r);
+  EXPECT_TRUE(QRegularExpression("^t0-\\d{19}$").match(t0).hasMatch()) << t0.toStdString();
+  EXPECT_TRUE(t1.startsWith("t1-"));
+  ASSERT_TRUE(s.takeStaged(t0));
+  EXPECT_FALSE(s.takeStaged(t0)) << "a token reads once";
+  EXPECT_EQ(s.takeStaged(t1)->bytes, "bytes");
+}
+
+TEST(Routing, anEmptyTabTakesOneRequestThenRefusesMore) {
+  AppState s;
+  s.addTab("t2", TabEntry{"w1"});
+  OpenRequest a{"/x/a.pdf", "a.pdf", "/x", {}};
+  bool ready = true;
+  EXPECT_TRUE(s.offerToEmptyTab("t2", a, &ready));
+  EXPECT_FALSE(ready);
+  EXPECT_FALSE(s.offerToEmptyTab("t2", a, &ready)) << "it now holds a document";
+  const auto records = s.takePending("t2");
+  ASSERT_EQ(records.size(), 1);
+  EXPECT_EQ(records[0].name, "a.pdf");
+  EXPECT_EQ(s.takeStaged(records[0].token)->path, "/x/a.pdf");
+  EXPECT_TRUE(s.takePending("t2").isEmpty());
+}
+
+}  // namespace
+}  // namespace orvel
