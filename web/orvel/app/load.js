@@ -96,9 +96,11 @@ export async function loadBytes(bytes, name, opts = {}) {
   mergeAnnos(split.annos);
   Object.assign(state, clampToPages(state, state.numPages));
 
+  let painted;
+  const firstPaint = new Promise((ok) => { painted = ok; });
   buildStage();
   if (old) old.destroy().catch(() => {});
-  buildThumbs();
+  buildThumbs(firstPaint);
   updateUI();
   updateZoomLabels();
   callHook('buildOutline');
@@ -106,12 +108,16 @@ export async function loadBytes(bytes, name, opts = {}) {
   if (callHook('findActive')) callHook('runFind');
 
   // The current page first, so the first frame is stable.
-  scrollToPage(state.current, false);
-  await sizePage(state.current);
-  if (gen !== loadSeq) return true;
-  if (state.fit !== 'custom') await applyFit();
-  else layoutAll(false);
-  scrollToPage(state.current, false);
-  await renderPage(state.current);
+  try {
+    scrollToPage(state.current, false);
+    await sizePage(state.current);
+    if (gen !== loadSeq) return true;
+    if (state.fit !== 'custom') await applyFit();
+    else layoutAll(false);
+    scrollToPage(state.current, false);
+    await renderPage(state.current);
+  } finally {
+    painted();
+  }
   return true;
 }

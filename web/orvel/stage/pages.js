@@ -55,6 +55,8 @@ export function sizePage(i) {
 function setFrameSize(p) {
   p.frame.style.width = p.w1 * state.scale + 'px';
   p.frame.style.height = p.h1 * state.scale + 'px';
+  // A bitmap from another zoom only stretches until the page renders again.
+  if (p.bitmapScale !== state.scale) p.rendered = false;
 }
 
 // Frame to the current zoom, then the page's layers redrawn at that zoom.
@@ -170,13 +172,19 @@ export function rerenderVisible() {
   if (!stage || !state.pages.length) return;
   layoutAll(false);
   const r = stage.getBoundingClientRect();
+  const inView = [];
+  const nearBy = [];
   state.pages.forEach((p, i) => {
     if (!p.wrap) return;
     if (state.view === 'single' && i !== state.current) { p.rendered = false; return; }
     const f = p.frame.getBoundingClientRect();
-    if (f.height && f.bottom >= r.top - 600 && f.top <= r.bottom + 600) renderPage(i);
+    if (!f.height) return;
+    if (f.bottom >= r.top && f.top <= r.bottom) inView.push(i);
+    else if (f.bottom >= r.top - 600 && f.top <= r.bottom + 600) nearBy.push(i);
     else p.rendered = false;
   });
+  // Pages on screen first: the worker takes renders in the order asked.
+  for (const i of inView.concat(nearBy)) renderPage(i);
 }
 
 export function disconnectObservers() {

@@ -30,10 +30,13 @@ function makeThumb(i) {
   return b;
 }
 
-export function buildThumbs() {
+// after: thumbnails wait for it (the first page of a new document is
+// painted before any thumbnail takes the worker's time).
+export function buildThumbs(after) {
   const list = $('thumbs');
   if (!list) return;
   generation++;
+  queue = Promise.resolve(after).catch(() => {});
   if (obs) obs.disconnect();
   for (const u of urls) URL.revokeObjectURL(u);
   urls = [];
