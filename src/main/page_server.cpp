@@ -86,8 +86,15 @@ void PageServer::stop() {
 
 void PageServer::routes() {
   m_server->set_payload_max_length(kMaxBody);
+  // The server gives each connection a thread for as long as it is kept
+  // alive, and every tab's page holds up to six. Enough threads for many
+  // tabs, and idle connections let go soon so none starves.
+  m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   m_server->set_keep_alive_max_count(10000);
-  m_server->set_keep_alive_timeout(30);
+  m_server->set_keep_alive_timeout(2);
+  // Headers and body go out as separate writes; without this each response
+  // waits for the peer's delayed acknowledgement (about 40 ms).
+  m_server->set_tcp_nodelay(true);
 
   m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     commonHeaders(res);

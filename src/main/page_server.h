@@ -46,6 +46,7 @@ class PageServer {
 
   // The largest body a command accepts.
   static constexpr size_t kMaxBody = size_t(1) << 30;
+  static constexpr size_t kWorkerThreads = 64;
 
  private:
   void routes();

@@ -156,3 +156,21 @@ test('the window cannot be made smaller than 720 × 540', async () => {
   const size = await resize(300, 200);
   assert.ok(size[0] >= 720 && size[1] >= 540, `inner size ${size}`);
 });
+
+test('connections held open by other pages do not starve a new request', async () => {
+  const { Agent } = await import('node:http');
+  const { request } = await import('node:http');
+  // Sixteen kept-alive connections, as several tabs' pages hold them.
+  const agent = new Agent({ keepAlive: true, maxSockets: 16 });
+  const get = (a) => new Promise((ok, fail) => {
+    const r = request({ host: '127.0.0.1', port: o.port, path: '/orvel/main.js', agent: a, headers: { host: host() } },
+      (res) => { res.resume(); res.on('end', () => ok(res.statusCode)); });
+    r.on('error', fail);
+    r.end();
+  });
+  await Promise.all(Array.from({ length: 16 }, () => get(agent)));
+  const started = Date.now();
+  assert.equal(await get(undefined), 200);
+  assert.ok(Date.now() - started < 1000, `answered after ${Date.now() - started} ms`);
+  agent.destroy();
+});
