@@ -5,13 +5,16 @@
 import { state } from './doc/state.js';
 import { isDirty } from './doc/changes.js';
 import { callHook } from './doc/hooks.js';
-import { docReport } from './core/names.js';
+import { docReport, baseName as baseOf } from './core/names.js';
 import * as host from './host.js';
 
 let last = null;
 let timer = 0;
 
 export { isDirty };
+
+// Base of every output name: the document's name without ".pdf", or "document".
+export const baseName = (name = state.name) => baseOf(name);
 
 export function reportDoc() {
   const r = docReport(state, isDirty());

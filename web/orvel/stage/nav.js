@@ -1,7 +1,7 @@
 // Moving through the document: the current page, scrolling to a page,
 // following the scroll, thumbnail clicks and the selection marks.
 import { state } from '../doc/state.js';
-import { clickSelect, selectAll } from '../core/selection.js';
+import { clickSelect, selectAll, targetIndices as pagesToActOn } from '../core/selection.js';
 import { nearestToMiddle } from '../core/zoom.js';
 import { $ } from '../ui/dom.js';
 import { stageEl, sizePage, renderPage, nearRects } from './pages.js';
@@ -9,6 +9,12 @@ import { applyViewMode } from './frames.js';
 import { applyFit } from './zoom.js';
 import { markThumbs, thumbOf } from './thumbs.js';
 import { updateUI } from '../ui/chrome.js';
+
+// The pages an operation acts on: the selection in ascending order, or the
+// current page.
+export function targetIndices() {
+  return pagesToActOn(state.selected, state.current);
+}
 
 export function updatePageIndicator() {
   const input = $('pageNum');

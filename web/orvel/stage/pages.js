@@ -239,3 +239,10 @@ export function nearRects() {
   }
   return out;
 }
+
+// A pointer position over a page's overlay in display space: points from
+// the page's top-left corner as shown, y downwards.
+export function evToPt(ev, overlay) {
+  const r = overlay.getBoundingClientRect();
+  return { x: (ev.clientX - r.left) / state.scale, y: (ev.clientY - r.top) / state.scale };
+}

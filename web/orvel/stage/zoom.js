@@ -35,10 +35,19 @@ export function setZoom(scale, keepFit = false, live = false) {
 // Zooms so that the document point under client (x, y) stays under it; no
 // point means the centre of the stage.
 export function zoomAt(scale, x, y, live = false) {
-  const stage = stageEl();
-  if (!state.doc || !state.pages.length || !stage) return;
+  if (!state.doc || !state.pages.length || !stageEl()) return;
   const next = clampScale(scale);
   if (Math.abs(next - state.scale) < 0.0005) return;
+  keepPointWhile(x, y, () => setZoom(next, false, true));
+  clearTimeout(settleTimer);
+  if (live) settleTimer = setTimeout(rerenderVisible, 160);
+  else rerenderVisible();
+}
+
+// Runs a zoom change so that the document point under client (x, y) (the
+// stage's centre when not given) stays where it was.
+function keepPointWhile(x, y, change) {
+  const stage = stageEl();
   if (x === undefined || y === undefined) {
     const r = stage.getBoundingClientRect();
     x = r.left + r.width / 2;
@@ -46,16 +55,12 @@ export function zoomAt(scale, x, y, live = false) {
   }
   const ref = pickReferencePage(nearRects(), y);
   const pt = ref ? pagePoint(x, y, ref, state.scale) : null;
-  setZoom(next, false, true);
-  if (ref) {
-    const r = state.pages[ref.i].frame.getBoundingClientRect();
-    const d = scrollCorrection(pt, r, state.scale, x, y);
-    stage.scrollLeft += d.dx;
-    stage.scrollTop += d.dy;
-  }
-  clearTimeout(settleTimer);
-  if (live) settleTimer = setTimeout(rerenderVisible, 160);
-  else rerenderVisible();
+  change();
+  if (!ref) return;
+  const r = state.pages[ref.i].frame.getBoundingClientRect();
+  const d = scrollCorrection(pt, r, state.scale, x, y);
+  stage.scrollLeft += d.dx;
+  stage.scrollTop += d.dy;
 }
 
 export function zoomStep(dir) {
@@ -88,8 +93,15 @@ export function fitScale(mode) {
 export async function applyFit() {
   if (state.fit === 'custom' || !state.pages.length) return;
   await sizePage(state.current);
-  setZoom(fitScale(state.fit), true, false);
-  if (state.view === 'single') stageEl().scrollTop = 0;
+  const target = fitScale(state.fit);
+  if (state.view === 'single') {
+    setZoom(target, true, false);
+    stageEl().scrollTop = 0;
+  } else {
+    // The part of the document in view stays in view.
+    keepPointWhile(undefined, undefined, () => setZoom(target, true, true));
+    rerenderVisible();
+  }
 }
 
 // mode: "page", "width", "actual", or a percentage as a numeric string.
