@@ -130,18 +130,14 @@ bool AppState::queueIfNotReady(const QList<OpenRequest>& requests) {
   return true;
 }
 
-QString AppState::stage(OpenRequest request) {
+QString AppState::stage(OpenRequest request, const QString& owner) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
   std::lock_guard lock(m_stagingLock);
-  // "t" + entries in the store + "-" + nanoseconds since 1970. Two stagings
-  // in one nanosecond with the same count would collide; bump until free.
-  QString token;
-  for (qint64 t = ns;; ++t) {
-    token = QStringLiteral("t%1-%2").arg(m_staging.size()).arg(t);
-    if (!m_staging.contains(token)) break;
-  }
-  m_staging.insert(token, std::move(request));
+  // A count that only grows keeps tokens unique; the clock part keeps them
+  // from repeating across runs.
+  const QString token = QStringLiteral("t%1-%2").arg(m_stagedCount++).arg(ns);
+  m_staging.insert(token, {std::move(request), owner});
   return token;
 }
 
@@ -149,9 +145,17 @@ std::optional<OpenRequest> AppState::takeStaged(const QString& token) {
   std::lock_guard lock(m_stagingLock);
   auto it = m_staging.find(token);
   if (it == m_staging.end()) return std::nullopt;
-  OpenRequest r = std::move(*it);
+  OpenRequest r = std::move(it->request);
   m_staging.erase(it);
   return r;
+}
+
+void AppState::dropStagedOf(const QString& owner) {
+  std::lock_guard lock(m_stagingLock);
+  for (auto it = m_staging.begin(); it != m_staging.end();) {
+    if (it->owner == owner) it = m_staging.erase(it);
+    else ++it;
+  }
 }
 
 QList<StagedRecord> AppState::takePending(const QString& tab) {
@@ -166,7 +170,7 @@ QList<StagedRecord> AppState::takePending(const QString& tab) {
   QList<StagedRecord> out;
   for (OpenRequest& r : pending) {
     StagedRecord rec{{}, r.name, r.dir};
-    rec.token = stage(std::move(r));
+    rec.token = stage(std::move(r), tab);
     out.append(rec);
   }
   return out;

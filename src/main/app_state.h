@@ -90,9 +90,11 @@ class AppState {
   // Queues requests while not ready; answers false when already ready.
   bool queueIfNotReady(const QList<OpenRequest>& requests);
 
-  // Staging store: one-shot tokens for files the page will read.
-  QString stage(OpenRequest request);
+  // Staging store: one-shot tokens for files a tab's page will read. The
+  // owner is the tab expected to read the entry; its entries go when it does.
+  QString stage(OpenRequest request, const QString& owner);
   std::optional<OpenRequest> takeStaged(const QString& token);
+  void dropStagedOf(const QString& owner);
   // Moves a tab's pending requests into the staging store and marks its
   // page ready; answers the records in order.
   QList<StagedRecord> takePending(const QString& tab);
@@ -123,8 +125,13 @@ class AppState {
   bool m_ready = false;
   QList<OpenRequest> m_launchQueue;
 
+  struct StagedEntry {
+    OpenRequest request;
+    QString owner;
+  };
   mutable std::mutex m_stagingLock;
-  QHash<QString, OpenRequest> m_staging;
+  quint64 m_stagedCount = 0;
+  QHash<QString, StagedEntry> m_staging;
 
   mutable std::mutex m_langLock;
   QString m_menuLanguage = QStringLiteral("en");

@@ -83,7 +83,7 @@ void registerFileCommands(Shell& shell) {
     r.name = fileNameFromHeader(c.filename);
     r.dir = folderFromHeader(c.dir);
     r.bytes = c.body;
-    return CommandReply::ok(state.stage(std::move(r)));
+    return CommandReply::ok(state.stage(std::move(r), c.caller.tab));
   });
 
   d.handle(QStringLiteral("pick_files"), [&shell, &state](const CommandCall& c) {
@@ -100,7 +100,7 @@ void registerFileCommands(Shell& shell) {
       r.path = info.absoluteFilePath();
       r.name = info.fileName();
       r.dir = info.absolutePath();
-      records.append({state.stage(r), r.name, r.dir});
+      records.append({state.stage(r, c.caller.tab), r.name, r.dir});
     }
     return CommandReply::ok(recordsJson(records));
   });

@@ -11,6 +11,8 @@
 
 #include <QUrl>
 
+#include <sys/socket.h>
+
 namespace orvel {
 
 namespace {
@@ -95,6 +97,14 @@ void PageServer::routes() {
   // Headers and body go out as separate writes; without this each response
   // waits for the peer's delayed acknowledgement (about 40 ms).
   m_server->set_tcp_nodelay(true);
+  // The library's default also sets SO_REUSEPORT, which lets a second
+  // process bind our port and take a share of our connections: requests
+  // would reach a server that does not know their tab. Only SO_REUSEADDR
+  // (restart while old connections linger) is wanted.
+  m_server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
 
   m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     commonHeaders(res);

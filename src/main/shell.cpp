@@ -213,8 +213,12 @@ void Shell::sendTabList(const QString& window) {
 }
 
 void Shell::onWindowClosed(const QString& label) {
-  if (const auto entry = m_state.window(label))
-    for (const QString& t : entry->tabs) m_secrets.revoke(t);
+  if (const auto entry = m_state.window(label)) {
+    for (const QString& t : entry->tabs) {
+      m_secrets.revoke(t);
+      m_state.dropStagedOf(t);
+    }
+  }
   m_state.removeWindow(label);
   m_windows.remove(label);
 }

@@ -67,13 +67,20 @@ TEST(StagingStore, givesOneShotTokens) {
   OpenRequest r;
   r.name = "a.pdf";
   r.bytes = "bytes";
-  const QString t0 = s.stage(r);
-  const QString t1 = s.stage(r);
+  const QString t0 = s.stage(r, "t2");
+  const QString t1 = s.stage(r, "t2");
   EXPECT_TRUE(QRegularExpression("^t0-\\d{19}$").match(t0).hasMatch()) << t0.toStdString();
   EXPECT_TRUE(t1.startsWith("t1-"));
   ASSERT_TRUE(s.takeStaged(t0));
   EXPECT_FALSE(s.takeStaged(t0)) << "a token reads once";
+  // The count only grows: a new entry never takes a live entry's token,
+  // even though the store now holds one entry as it did before t1.
+  const QString t2 = s.stage(r, "t3");
+  EXPECT_TRUE(t2.startsWith("t2-"));
   EXPECT_EQ(s.takeStaged(t1)->bytes, "bytes");
+  s.stage(r, "t3");
+  s.dropStagedOf("t3");
+  EXPECT_FALSE(s.takeStaged(t2)) << "entries of a closed tab are freed";
 }
 
 TEST(Routing, anEmptyTabTakesOneRequestThenRefusesMore) {

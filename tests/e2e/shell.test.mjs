@@ -174,3 +174,14 @@ test('connections held open by other pages do not starve a new request', async (
   assert.ok(Date.now() - started < 1000, `answered after ${Date.now() - started} ms`);
   agent.destroy();
 });
+
+test('a second Orvel of the same user (another session) gets a port of its own', async () => {
+  const other = await startOrvel();
+  try {
+    assert.notEqual(other.port, o.port);
+    assert.match(other.app.output() + o.app.output(), /server: port \d+ is taken; using another/);
+    for (const x of [o, other]) {
+      assert.equal(await x.page.evaluate('window.orvel.docState({}).then(() => "ok", (e) => String(e))'), 'ok');
+    }
+  } finally { await other.close(); }
+});

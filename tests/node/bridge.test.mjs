@@ -93,6 +93,18 @@ test('takeOpenFiles reads each staged file once, in order, as bytes', async () =
   assert.deepEqual(sent('read_open_file').map((r) => r.body.token), ['a', 'b']);
 });
 
+test('a file that cannot be read is reported on its own; the others still arrive', async () => {
+  const { win } = load({
+    replies: {
+      take_open_files: [{ token: 'a', name: 'gone.pdf', dir: '/d' }, { token: 'b', name: 'ok.pdf', dir: '' }],
+      read_open_file: (req) => (req.body.token === 'a' ? { error: 'No such file or directory' } : new Uint8Array([1])),
+    },
+  });
+  const files = await win.orvel.takeOpenFiles();
+  assert.deepEqual(plain(files.map((f) => [f.name, f.data && f.data.length, f.error || null])),
+    [['gone.pdf', null, 'No such file or directory'], ['ok.pdf', 1, null]]);
+});
+
 test('tabNew stages every file in order, then opens one tab with all tokens', async () => {
   let n = 0;
   const { win, requests } = load({ replies: { stage_file: () => `tok${++n}` } });

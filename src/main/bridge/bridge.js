@@ -50,12 +50,18 @@
     }
   }
 
+  // Each file is read on its own: one that cannot be read comes back with
+  // `error` (and no data) instead of keeping the others from opening.
   async function takeOpenFiles(metas) {
     const list = metas || (await invoke('take_open_files', {}));
     const out = [];
     for (const m of list || []) {
-      const data = await invoke('read_open_file', { token: m.token });
-      out.push({ name: m.name, data: new Uint8Array(data), dir: m.dir || '' });
+      try {
+        const data = await invoke('read_open_file', { token: m.token });
+        out.push({ name: m.name, data: new Uint8Array(data), dir: m.dir || '' });
+      } catch (e) {
+        out.push({ name: m.name, data: null, dir: m.dir || '', error: String(e) });
+      }
     }
     return out;
   }
