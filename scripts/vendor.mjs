@@ -38,6 +38,13 @@ export const VENDOR_FILES = [
   ['@fontsource/ibm-plex-mono/LICENSE', 'fonts/ibm-plex-mono/LICENSE'],
 ];
 
+// Files the build takes from Debian packages (listed in deps/apt/):
+// [absolute source, destination under web/vendor].
+export const SYSTEM_FILES = [
+  ['/usr/share/fonts/truetype/nanum/NanumGothic.ttf', 'fonts/nanum/NanumGothic-Regular.ttf'],
+  ['/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf', 'fonts/nanum/NanumGothic-Bold.ttf'],
+];
+
 function main() {
   rmSync(out, { recursive: true, force: true });
   for (const [src, dst, only] of VENDOR_FILES) {
@@ -49,6 +56,14 @@ function main() {
     mkdirSync(dirname(join(out, dst)), { recursive: true });
     const filter = only ? (f) => statSync(f).isDirectory() || only.test(f) : undefined;
     cpSync(from, join(out, dst), { recursive: true, filter });
+  }
+  for (const [from, dst] of SYSTEM_FILES) {
+    if (!existsSync(from)) {
+      console.error(`vendor: missing ${from} (install the package that provides it)`);
+      process.exit(1);
+    }
+    mkdirSync(dirname(join(out, dst)), { recursive: true });
+    cpSync(from, join(out, dst));
   }
   writeFileSync(join(out, '.stamp'), new Date(0).toISOString());
 }
