@@ -4,6 +4,9 @@
 #include "bridge_script.h"
 #include "diagnostics.h"
 #include "file_commands.h"
+#include "main_thread.h"
+#include "menu_model.h"
+#include "native_menu.h"
 #include "open_requests.h"
 #include "shell_window.h"
 #include "tab_page.h"
@@ -14,6 +17,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -129,7 +133,10 @@ ShellWindow* Shell::createWindow(const QList<OpenRequest>& requests, std::option
   }
   m_windows.insert(label, w);
   m_state.addWindow(label);
-  connect(w, &ShellWindow::activated, this, [this](const QString& l) { m_state.setFocusedWindow(l); });
+  connect(w, &ShellWindow::activated, this, [this](const QString& l) {
+    m_state.setFocusedWindow(l);
+    applyMenu(l);
+  });
   connect(w, &ShellWindow::closed, this, &Shell::onWindowClosed);
 
   if (requests.isEmpty()) {
@@ -185,6 +192,7 @@ void Shell::showTab(const QString& window, const QString& tab, bool focus) {
   m_state.setActiveTab(window, tab);
   w->showView(tab, focus);
   applyWindowTitle(window);
+  applyMenu(window);
   sendTabList(window);
 }
 
@@ -217,14 +225,94 @@ void Shell::onWindowClosed(const QString& label) {
     for (const QString& t : entry->tabs) {
       m_secrets.revoke(t);
       m_state.dropStagedOf(t);
+      if (NativeMenu* m = m_menus.take(t)) m->deleteLater();
     }
   }
   m_state.removeWindow(label);
   m_windows.remove(label);
 }
 
+QWebEngineView* Shell::activeView(ShellWindow* w) const {
+  if (!w) return nullptr;
+  const auto entry = m_state.window(w->label());
+  return entry ? w->view(entry->active) : nullptr;
+}
+
+void Shell::applyMenu(const QString& window) {
+  ShellWindow* w = m_windows.value(window);
+  const auto entry = m_state.window(window);
+  if (!w || !entry) return;
+  NativeMenu* menu = m_menus.value(entry->active);
+  w->useMenuBar(menu ? menu->bar() : nullptr);
+}
+
+void Shell::onMenuCommand(const QString& id) {
+  ShellWindow* w = frontWindow();
+  if (!w) return;
+  if (id == QLatin1String("__closeWindow")) {
+    w->close();
+    return;
+  }
+  const QByteArray idJson = QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact);
+  if (QWebEngineView* v = activeView(w))
+    v->page()->runJavaScript(QStringLiteral("window.__orvelMenu&&window.__orvelMenu(%1)")
+                                 .arg(QString::fromUtf8(idJson.mid(1, idJson.size() - 2))));
+}
+
+void Shell::onStandardMenuItem(const QString& key) {
+  ShellWindow* w = frontWindow();
+  if (!w) return;
+  QWebEngineView* v = activeView(w);
+  if (key == QLatin1String("cut") && v) v->page()->triggerAction(QWebEnginePage::Cut);
+  else if (key == QLatin1String("paste") && v) v->page()->triggerAction(QWebEnginePage::Paste);
+  else if (key == QLatin1String("selectAll") && v) v->page()->triggerAction(QWebEnginePage::SelectAll);
+  else if (key == QLatin1String("fullscreen")) w->setWindowState(w->windowState() ^ Qt::WindowFullScreen);
+  else if (key == QLatin1String("minimize")) w->showMinimized();
+  else if (key == QLatin1String("zoom")) w->isMaximized() ? w->showNormal() : w->showMaximized();
+  else if (key == QLatin1String("quit")) {
+    for (const auto& win : m_windows)
+      if (win) win->close();
+  }
+}
+
+void Shell::registerMenuCommands() {
+  m_dispatcher.handle(QStringLiteral("menu_set"), [this](const CommandCall& c) {
+    MenuBarModel model;
+    try {
+      model = buildMenuModel(argText(c.args, "model").toUtf8());
+    } catch (const std::runtime_error& e) {
+      return CommandReply::fail(QString::fromStdString(e.what()));
+    }
+    m_state.setMenuLanguage(model.lang);
+    post([this, model, tab = c.caller.tab, window = c.caller.window] {
+      if (!m_state.tab(tab)) return;
+      auto* menu = new NativeMenu(model, this);
+      connect(menu, &NativeMenu::commandChosen, this, &Shell::onMenuCommand);
+      connect(menu, &NativeMenu::standardChosen, this, &Shell::onStandardMenuItem);
+      if (NativeMenu* old = m_menus.value(tab)) {
+        if (ShellWindow* w = m_windows.value(window)) w->useMenuBar(nullptr);
+        old->deleteLater();
+      }
+      m_menus.insert(tab, menu);
+      applyMenu(window);
+    });
+    return CommandReply::ok();
+  });
+
+  m_dispatcher.handle(QStringLiteral("menu_state"), [this](const CommandCall& c) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(argText(c.args, "items").toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError) return CommandReply::fail(err.errorString());
+    post([this, states = doc.object(), tab = c.caller.tab] {
+      if (NativeMenu* m = m_menus.value(tab)) m->applyState(states);
+    });
+    return CommandReply::ok();
+  });
+}
+
 void Shell::registerCommands() {
   registerFileCommands(*this);
+  registerMenuCommands();
 
   m_dispatcher.handle(QStringLiteral("app_info"), [this](const CommandCall& c) {
     return CommandReply::ok(appInfo(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),

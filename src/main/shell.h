@@ -20,9 +20,11 @@
 #include <optional>
 
 class QWebEngineProfile;
+class QWebEngineView;
 
 namespace orvel {
 
+class NativeMenu;
 class ShellWindow;
 
 class Shell : public QObject {
@@ -57,6 +59,11 @@ class Shell : public QObject {
   // further file gets a tab of its own.
   void routeOpenRequests(const QList<OpenRequest>& requests);
   void runInTab(const QString& tab, const QString& script);
+  void registerMenuCommands();
+  void applyMenu(const QString& window);
+  void onMenuCommand(const QString& id);
+  void onStandardMenuItem(const QString& key);
+  QWebEngineView* activeView(ShellWindow* w) const;
   void showTab(const QString& window, const QString& tab, bool focus);
   void sendTabList(const QString& window);
   void applyWindowTitle(const QString& window);
@@ -71,6 +78,7 @@ class Shell : public QObject {
   std::unique_ptr<PageServer> m_server;
   QWebEngineProfile* m_profile = nullptr;
   QHash<QString, QPointer<ShellWindow>> m_windows;
+  QHash<QString, QPointer<NativeMenu>> m_menus;  // by tab label
   std::atomic<bool> m_stopping{false};
 };
 

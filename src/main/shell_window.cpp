@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
+#include <QMenuBar>
 #include <QStackedLayout>
 #include <QWebEngineView>
 
@@ -34,6 +35,19 @@ void ShellWindow::showView(const QString& tab, bool focus) {
   if (!v) return;
   m_stack->setCurrentWidget(v);
   if (focus) v->setFocus();
+}
+
+void ShellWindow::useMenuBar(QMenuBar* bar) {
+  if (m_menuBar == bar) return;
+  if (m_menuBar) {
+    m_stack->setMenuBar(nullptr);
+    m_menuBar->setParent(nullptr);
+  }
+  m_menuBar = nullptr;
+  if (bar && bar->isNativeMenuBar()) {
+    m_stack->setMenuBar(bar);
+    m_menuBar = bar;
+  }
 }
 
 void ShellWindow::bringToFront() {

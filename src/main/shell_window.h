@@ -3,9 +3,11 @@
 // the system frame; the page draws its own title bar and tab strip inside.
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QMenuBar;
 class QStackedLayout;
 class QWebEngineView;
 
@@ -26,6 +28,9 @@ class ShellWindow : public QWidget {
   QWebEngineView* view(const QString& tab) const { return m_views.value(tab); }
   const QHash<QString, QWebEngineView*>& views() const { return m_views; }
   void showView(const QString& tab, bool focus);
+  // Shows a native menu bar when the desktop has an application menu bar
+  // to put it in; otherwise the window shows none.
+  void useMenuBar(QMenuBar* bar);
   void bringToFront();
 
  signals:
@@ -40,6 +45,7 @@ class ShellWindow : public QWidget {
   QString m_label;
   QStackedLayout* m_stack;
   QHash<QString, QWebEngineView*> m_views;
+  QPointer<QMenuBar> m_menuBar;
 };
 
 }  // namespace orvel
