@@ -18,6 +18,7 @@ export const VENDOR_FILES = [
   ['pdf-lib/dist/pdf-lib.esm.min.js', 'pdf-lib/pdf-lib.esm.min.js'],
   ['pdf-lib/LICENSE.md', 'pdf-lib/LICENSE.md'],
   ['@pdf-lib/fontkit/dist/fontkit.es.min.js', 'fontkit/fontkit.es.min.js'],
+  ['@pdf-lib/fontkit/dist/fontkit.umd.min.js', 'fontkit/fontkit.umd.min.js'],
   ['jszip/dist/jszip.min.js', 'jszip/jszip.min.js'],
   ['jszip/LICENSE.markdown', 'jszip/LICENSE.markdown'],
   ['node-forge/dist/forge.min.js', 'forge/forge.min.js'],

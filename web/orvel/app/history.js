@@ -6,6 +6,7 @@ import { state } from '../doc/state.js';
 import { newChangeId } from '../doc/changes.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
+import { callHook } from '../doc/hooks.js';
 import { loadBytes } from './load.js';
 
 export const MAX_HISTORY = 30;
@@ -46,6 +47,7 @@ export async function undo() {
   state.annos = snap.annos;
   state.form = snap.form;
   state.edits = snap.edits;
+  state.pages.forEach((_, i) => callHook('renderOverlay', i));
   updateUI();
   return true;
 }

@@ -21,6 +21,7 @@ const DEFAULTS = {
   clearDiff: noop,
   hwpMeta: () => '',       // details line while an HWP document is shown
   reorderMove: noop,       // (from, to) move a page
+  allowed: () => true,     // (what) permission gate: "annotate", "modify", "print", …
 };
 
 export const hooks = { ...DEFAULTS };

@@ -42,10 +42,31 @@ let notice = () => {};
 // message in the page).
 export function setFontNotice(fn) { notice = typeof fn === 'function' ? fn : () => {}; }
 
+// Adds a script to the page and waits until it has run.
+export function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const s = document.createElement('script');
+    s.src = src;
+    s.onload = () => resolve();
+    s.onerror = () => {
+      s.remove();
+      reject(new Error("couldn't load " + src.split('/').pop()));
+    };
+    document.head.appendChild(s);
+  });
+}
+
+// fontkit: in the page its self-contained build, which sets a global; in
+// Node (tests, benchmarks) its module build.
 let fontkitPromise = null;
 export function loadFontkit() {
   if (!fontkitPromise) {
-    fontkitPromise = import('../../vendor/fontkit/fontkit.es.min.js').then((m) => m.default || m);
+    if (typeof document !== 'undefined') {
+      fontkitPromise = (globalThis.fontkit ? Promise.resolve() : loadScript(new URL('../../vendor/fontkit/fontkit.umd.min.js', import.meta.url).href))
+        .then(() => globalThis.fontkit);
+    } else {
+      fontkitPromise = import('../../vendor/fontkit/fontkit.es.min.js').then((m) => m.default || m);
+    }
     fontkitPromise.catch(() => { fontkitPromise = null; });
   }
   return fontkitPromise;
