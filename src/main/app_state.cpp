@@ -72,6 +72,35 @@ void AppState::insertTab(const QString& window, const QString& tab, int index) {
   it->tabs.insert(index, tab);
 }
 
+void AppState::setWindowTabs(const QString& window, const QStringList& tabs) {
+  std::lock_guard lock(m_windowsLock);
+  auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->tabs = tabs;
+}
+
+void AppState::setClosing(const QString& window, bool closing) {
+  std::lock_guard lock(m_windowsLock);
+  auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->closing = closing;
+}
+
+void AppState::removeTab(const QString& label) {
+  std::lock_guard lock(m_tabsLock);
+  m_tabs.remove(label);
+}
+
+void AppState::setTabWindow(const QString& tab, const QString& window) {
+  std::lock_guard lock(m_tabsLock);
+  auto it = m_tabs.find(tab);
+  if (it != m_tabs.end()) it->window = window;
+}
+
+void AppState::setDirty(const QString& tab, bool dirty) {
+  std::lock_guard lock(m_tabsLock);
+  auto it = m_tabs.find(tab);
+  if (it != m_tabs.end()) it->dirty = dirty;
+}
+
 void AppState::addTab(const QString& label, TabEntry entry) {
   std::lock_guard lock(m_tabsLock);
   m_tabs.insert(label, std::move(entry));

@@ -75,8 +75,14 @@ class AppState {
   // Inserts a tab label into a window's strip at `index` (clamped; -1 = end).
   void insertTab(const QString& window, const QString& tab, int index);
 
+  void setWindowTabs(const QString& window, const QStringList& tabs);
+  void setClosing(const QString& window, bool closing);
+
   // Tabs.
   void addTab(const QString& label, TabEntry entry);
+  void removeTab(const QString& label);
+  void setTabWindow(const QString& tab, const QString& window);
+  void setDirty(const QString& tab, bool dirty);
   std::optional<TabEntry> tab(const QString& label) const;
   // Applies a page's document report; answers the tab's window label, or
   // empty when the tab is gone.

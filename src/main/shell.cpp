@@ -120,8 +120,7 @@ ShellWindow* Shell::frontWindow() const {
   return nullptr;
 }
 
-ShellWindow* Shell::createWindow(const QList<OpenRequest>& requests, std::optional<QSize> size,
-                                 std::optional<QPoint> pos) {
+ShellWindow* Shell::createEmptyWindow(std::optional<QSize> size, std::optional<QPoint> pos) {
   const QString label = m_state.nextLabel(QLatin1Char('w'));
   auto* w = new ShellWindow(label);
   if (size) w->resize(size->expandedTo(ShellWindow::kMinimumSize));
@@ -137,8 +136,16 @@ ShellWindow* Shell::createWindow(const QList<OpenRequest>& requests, std::option
     m_state.setFocusedWindow(l);
     applyMenu(l);
   });
+  connect(w, &ShellWindow::closeRequested, this, &Shell::onCloseRequested);
   connect(w, &ShellWindow::closed, this, &Shell::onWindowClosed);
+  w->show();
+  return w;
+}
 
+ShellWindow* Shell::createWindow(const QList<OpenRequest>& requests, std::optional<QSize> size,
+                                 std::optional<QPoint> pos) {
+  ShellWindow* w = createEmptyWindow(size, pos);
+  const QString label = w->label();
   if (requests.isEmpty()) {
     createTab(w, {}, true);
   } else {
@@ -151,7 +158,6 @@ ShellWindow* Shell::createWindow(const QList<OpenRequest>& requests, std::option
     w->deleteLater();
     return nullptr;
   }
-  w->show();
   return w;
 }
 
@@ -160,7 +166,10 @@ QString Shell::createTab(ShellWindow* window, const QList<OpenRequest>& requests
   const QString secret = m_secrets.issue(label);
 
   auto* view = new QWebEngineView(window);
-  auto* page = new TabPage(m_profile, m_server->origin(), view);
+  // The page outlives any one view: moving a tab to another window gives
+  // the same live page to a new view there.
+  auto* page = new TabPage(m_profile, m_server->origin(), this);
+  m_pages.insert(label, page);
   page->scripts().insert(bridgeScript(secret, m_server->origin()));
   view->setPage(page);
 
@@ -226,6 +235,7 @@ void Shell::onWindowClosed(const QString& label) {
       m_secrets.revoke(t);
       m_state.dropStagedOf(t);
       if (NativeMenu* m = m_menus.take(t)) m->deleteLater();
+      if (QWebEnginePage* p = m_pages.take(t)) p->deleteLater();
     }
   }
   m_state.removeWindow(label);
@@ -313,6 +323,7 @@ void Shell::registerMenuCommands() {
 void Shell::registerCommands() {
   registerFileCommands(*this);
   registerMenuCommands();
+  registerTabCommands();
 
   m_dispatcher.handle(QStringLiteral("app_info"), [this](const CommandCall& c) {
     return CommandReply::ok(appInfo(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),

@@ -21,6 +21,7 @@
 
 class QWebEngineProfile;
 class QWebEngineView;
+class QWebEnginePage;
 
 namespace orvel {
 
@@ -46,6 +47,8 @@ class Shell : public QObject {
   ShellWindow* createWindow(const QList<OpenRequest>& requests, std::optional<QSize> size = {},
                             std::optional<QPoint> pos = {});
   QString createTab(ShellWindow* window, const QList<OpenRequest>& requests, bool show);
+  // A shown window with no tab yet (a tab is about to be moved into it).
+  ShellWindow* createEmptyWindow(std::optional<QSize> size, std::optional<QPoint> pos);
 
   AppState& state() { return m_state; }
   CommandDispatcher& dispatcher() { return m_dispatcher; }
@@ -64,6 +67,17 @@ class Shell : public QObject {
   void onMenuCommand(const QString& id);
   void onStandardMenuItem(const QString& key);
   QWebEngineView* activeView(ShellWindow* w) const;
+
+  // Tabs and windows (tab_commands.cpp).
+  void registerTabCommands();
+  void closeTab(const QString& tab, bool confirmed);
+  void moveTabToWindow(const QString& tab, ShellWindow* target);
+  void onCloseRequested(const QString& window);
+  // Asks each page for its current unsaved state (the last report may be a
+  // moment old), then calls `then` on the main thread.
+  void refreshDirty(const QStringList& tabs, std::function<void()> then);
+  QWebEngineView* viewOf(const QString& tab) const;
+  QString windowOfTab(const QString& tab) const;
   void showTab(const QString& window, const QString& tab, bool focus);
   void sendTabList(const QString& window);
   void applyWindowTitle(const QString& window);
@@ -79,6 +93,8 @@ class Shell : public QObject {
   QWebEngineProfile* m_profile = nullptr;
   QHash<QString, QPointer<ShellWindow>> m_windows;
   QHash<QString, QPointer<NativeMenu>> m_menus;  // by tab label
+  QHash<QString, QPointer<QWebEnginePage>> m_pages;  // by tab label
+  class DragGhost* m_ghost = nullptr;
   std::atomic<bool> m_stopping{false};
 };
 

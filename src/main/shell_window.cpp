@@ -62,7 +62,25 @@ void ShellWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void ShellWindow::closeConfirmed() {
+  m_closeConfirmed = true;
+  close();
+}
+
+QWebEngineView* ShellWindow::takeView(const QString& tab) {
+  QWebEngineView* v = m_views.take(tab);
+  if (v) m_stack->removeWidget(v);
+  return v;
+}
+
+// Every close (the frame's button, the window manager, the menu) asks the
+// shell first; the shell answers with closeConfirmed().
 void ShellWindow::closeEvent(QCloseEvent* event) {
+  if (!m_closeConfirmed) {
+    event->ignore();
+    emit closeRequested(m_label);
+    return;
+  }
   event->accept();
   emit closed(m_label);
 }

@@ -32,10 +32,15 @@ class ShellWindow : public QWidget {
   // to put it in; otherwise the window shows none.
   void useMenuBar(QMenuBar* bar);
   void bringToFront();
+  // Closes without asking again (the question was answered or not needed).
+  void closeConfirmed();
+  // Hands a tab's view over without deleting it.
+  QWebEngineView* takeView(const QString& tab);
 
  signals:
   void activated(const QString& label);
   void closed(const QString& label);
+  void closeRequested(const QString& label);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -46,6 +51,7 @@ class ShellWindow : public QWidget {
   QStackedLayout* m_stack;
   QHash<QString, QWebEngineView*> m_views;
   QPointer<QMenuBar> m_menuBar;
+  bool m_closeConfirmed = false;
 };
 
 }  // namespace orvel

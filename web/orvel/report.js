@@ -34,4 +34,19 @@ export function scheduleSync() {
 export function wireSync() {
   window.addEventListener('pointerup', scheduleSync, true);
   window.addEventListener('keyup', scheduleSync, true);
+  if (!('__orvelState' in window)) exposeCurrentState();
+}
+
+// The shell asks for this before it decides to close a tab or window: the
+// report above runs a moment after a change, so an edit made just before
+// a close could otherwise be lost without a question.
+export function exposeCurrentState() {
+  Object.defineProperty(window, '__orvelState', {
+    value: () => {
+      const r = docReport(state, isDirty());
+      return { doc: r.doc, dirty: r.dirty, name: r.name };
+    },
+    configurable: false,
+    writable: false,
+  });
 }
