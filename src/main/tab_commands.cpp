@@ -260,15 +260,21 @@ void Shell::registerTabCommands() {
         }
       }
       if (entry->tabs.size() <= 1) return QStringLiteral("only");
-      // A new window where the tab was dropped, inside the screen's work area.
+      // A new window where the tab was dropped, inside the screen's work
+      // area. The system frame adds to the inner size: take its extent from
+      // the window the tab came from (at least the title bar's 28 px).
       QScreen* screen = QGuiApplication::screenAt(pointer);
       if (!screen) screen = QGuiApplication::primaryScreen();
       const QRect area = screen->availableGeometry();
-      QSize size = from->size().isValid() ? from->size() : ShellWindow::kDefaultSize;
-      size = size.boundedTo(QSize(area.width(), area.height() - ShellWindow::kCascade));
+      const QRect frame = from->frameGeometry();
+      const QRect inner = from->geometry();
+      const int extraW = qMax(0, frame.width() - inner.width());
+      const int extraH = qMax(ShellWindow::kCascade, frame.height() - inner.height());
+      QSize size = inner.size().isValid() ? inner.size() : ShellWindow::kDefaultSize;
+      size = size.boundedTo(QSize(area.width() - extraW, area.height() - extraH));
       QPoint pos = pointer - QPoint(140, 18);
-      pos.setX(qBound(area.left(), pos.x(), qMax(area.left(), area.right() + 1 - size.width())));
-      pos.setY(qBound(area.top(), pos.y(), qMax(area.top(), area.bottom() + 1 - size.height() - ShellWindow::kCascade)));
+      pos.setX(qBound(area.left(), pos.x(), qMax(area.left(), area.right() + 1 - size.width() - extraW)));
+      pos.setY(qBound(area.top(), pos.y(), qMax(area.top(), area.bottom() + 1 - size.height() - extraH)));
       ShellWindow* target = createEmptyWindow(size, pos);
       if (!target) return {};
       moveTabToWindow(id, target);

@@ -113,10 +113,61 @@ test('a window opened with new_window cascades 28 px from the focused one', asyn
   xdo('windowactivate', '--sync', first);
   await sleep(300);
   const pos = (w) => xdo('getwindowgeometry', w).match(/Position: (\d+),(\d+)/).slice(1).map(Number);
+  const known = new Set((await pageTargets()).map((t) => t.id));
   await o.page.evaluate('window.orvel.newWindow()');
   const wins = await waitFor(async () => { const w = await visibleWindows(o.session, o.app.proc.pid); return w.length === 2 ? w : null; });
   const other = wins.find((w) => w !== first);
   const [a, b] = [pos(first), pos(other)];
   assert.deepEqual([b[0] - a[0], b[1] - a[1]], [28, 28]);
-  xdo('windowclose', other);
+  // Closed the way its own title bar button would.
+  const fresh = await attach(await waitFor(async () => (await pageTargets()).find((t) => !known.has(t.id))));
+  await fresh.evaluate(`window.orvel.winControl('close'), true`);
+  await waitFor(async () => (await visibleWindows(o.session, o.app.proc.pid)).length === 1, { what: 'the new window to close' });
+  await fresh.close().catch(() => {});
+});
+
+test('dropping a tab: the only tab stays; over empty desktop a new window; over another window it moves there', async () => {
+  const [first] = await visibleWindows(o.session, o.app.proc.pid);
+  xdo('windowmove', first, '0', '0');
+  xdo('mousemove', '1550', '950');  // empty desktop, right of and below the window
+  const [only] = (await tabList(o.page)).map((t) => t.id);
+  assert.equal(await o.page.evaluate(`window.orvel.tabDetach(${JSON.stringify(only)})`), 'only');
+
+  await o.page.evaluate('window.orvel.tabNew([])');
+  await waitFor(async () => (await pageTargets()).length === 2);
+  const second = await attach((await pageTargets()).find((t) => t.id !== o.page.target.id));
+  await waitFor(() => second.evaluate("document.documentElement.dataset.ready === '1'"));
+  const id = (await tabList(second)).find((t) => t.active).id;
+  assert.equal(await second.evaluate(`window.orvel.tabDetach(${JSON.stringify(id)})`), 'new');
+  const wins = await waitFor(async () => { const w = await visibleWindows(o.session, o.app.proc.pid); return w.length === 2 ? w : null; });
+  // Kept inside the screen, frame and all, although the drop was near its
+  // corner (the page knows its window's outer rectangle; xdotool's positions
+  // are off under a reparenting window manager).
+  assert.equal(wins.length, 2);
+  const [x, y, w, h] = await second.evaluate('[screenX, screenY, outerWidth, outerHeight]');
+  assert.ok(x >= 0 && y >= 0 && x + w <= 1600 && y + h <= 1000, `${x},${y} ${w}x${h}`);
+
+  // Dropped back over the first window: moved there, and the emptied window closes.
+  xdo('mousemove', '300', '300');
+  assert.equal(await second.evaluate(`window.orvel.tabDetach(${JSON.stringify(id)})`), 'moved');
+  await waitFor(async () => (await visibleWindows(o.session, o.app.proc.pid)).length === 1, { what: 'the emptied window to close' });
+  assert.equal((await tabList(o.page)).length, 2);
+  await second.close().catch(() => {});
+});
+
+test('the drag preview shows without taking the focus, follows the pointer and hides', async () => {
+  const [main] = await visibleWindows(o.session, o.app.proc.pid);
+  xdo('windowactivate', '--sync', main);
+  await o.page.evaluate(`window.orvel.dragGhost(true, '<div style="width:120px;height:90px;background:#4f6bd8">a.pdf</div>', 134, 99)`);
+  const ghost = await waitFor(() => {
+    const all = execFileSync('sh', ['-c', `xdotool search --onlyvisible --pid ${o.app.proc.pid} --class '^orvel$' || true`],
+      { env: o.session.env }).toString().trim().split('\n').filter(Boolean);
+    return all.find((w) => w !== main);
+  }, { what: 'the preview window' });
+  assert.equal(xdo('getactivewindow'), main, 'the dragging window keeps the focus');
+  xdo('mousemove', '500', '400');
+  await waitFor(() => xdo('getwindowgeometry', ghost).includes('Position: 514,418'), { what: 'the preview to follow' });
+  await o.page.evaluate('window.orvel.dragGhost(false)');
+  await waitFor(() => !execFileSync('sh', ['-c', `xdotool search --onlyvisible --pid ${o.app.proc.pid} --class '^orvel$' || true`],
+    { env: o.session.env }).toString().includes(ghost), { what: 'the preview to hide' });
 });
