@@ -16,6 +16,8 @@ const svg = (tag, attrs) => {
   return e;
 };
 
+const VECTOR = new Set(['highlight', 'shape', 'stroke']);
+
 // The text box being typed into keeps its element through redraws.
 export const editing = { id: null, el: null };
 
@@ -59,7 +61,7 @@ export function renderInk(i) {
   const s = state.scale;
   const frag = document.createDocumentFragment();
   for (const r of listOf(i)) {
-    if (isBoxed(r) || isHidden(r)) continue;
+    if (!VECTOR.has(r.type) || isHidden(r)) continue;
     frag.appendChild(inkRecord(r, s, r.id === state.selAnno));
   }
   p.ink.textContent = '';

@@ -93,6 +93,9 @@ function penGesture(e, i, overlay) {
   const svgRoot = state.pages[i].ink;
   const add = (ev) => {
     const p = evToPt(ev, overlay);
+    const last = r.pts[r.pts.length - 1];
+    // A move that does not move (a plain click) adds no point.
+    if (last && last.x === p.x && last.y === p.y) return;
     r.pts.push(p);
     const sp = svgRoot.createSVGPoint();
     sp.x = p.x * s;
