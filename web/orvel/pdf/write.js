@@ -47,7 +47,9 @@ async function formOf(doc, m, r, fonts, bbox) {
   }
   if (r.type === 'image') res.XObject = { Im0: (await embedPicture(doc, r)).ref };
   const content = 'q ' + affineOf(m.map).map(nfmt).join(' ') + ' cm\n' + d.ops.join('\n') + '\nQ';
-  const stream = ctx.flateStream(content, {
+  // Most appearances are a few hundred bytes, where deflating costs more
+  // time than it saves space.
+  const stream = (content.length > 1024 ? ctx.flateStream : ctx.stream).call(ctx, content, {
     Type: 'XObject', Subtype: 'Form', FormType: 1,
     BBox: bbox.map((v) => Number(nfmt(v))), Resources: res,
   });
