@@ -4,6 +4,7 @@
 #include "bridge_script.h"
 #include "diagnostics.h"
 #include "file_commands.h"
+#include "font_commands.h"
 #include "main_thread.h"
 #include "menu_model.h"
 #include "native_menu.h"
@@ -322,6 +323,7 @@ void Shell::registerMenuCommands() {
 
 void Shell::registerCommands() {
   registerFileCommands(*this);
+  registerFontCommands(*this);
   registerMenuCommands();
   registerTabCommands();
 

@@ -185,3 +185,22 @@ test('a second Orvel of the same user (another session) gets a port of its own',
     }
   } finally { await other.close(); }
 });
+
+test('installed fonts reach the page under their Korean and English names', async () => {
+  const r = await o.page.evaluate(async () => {
+    const fonts = await window.queryLocalFonts();
+    const ko = fonts.find((f) => f.family === '나눔고딕' && f.style === 'Regular');
+    const en = fonts.find((f) => f.family === 'NanumGothic' && f.postscriptName === (ko && ko.postscriptName));
+    const blob = ko && await ko.blob();
+    const head = blob && new Uint8Array(await blob.slice(0, 4).arrayBuffer());
+    return { count: fonts.length, ko: !!ko, en: !!en, size: blob && blob.size, head: head && [...head] };
+  });
+  assert.ok(r.ko && r.en, JSON.stringify(r));
+  const { statSync } = await import('node:fs');
+  assert.equal(r.size, statSync('/usr/share/fonts/truetype/nanum/NanumGothic.ttf').size);
+  assert.deepEqual(r.head, [0, 1, 0, 0]);  // a TrueType file
+  const { commandCaller } = await import('./lib/command.mjs');
+  const call = commandCaller(o, await captureSecret(o.page));
+  const list = (await call('system_fonts')).value;
+  assert.deepEqual(await call('font_bytes', { id: list.length }).then((x) => [x.status, x.value]), [500, 'no such font']);
+});

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace orvel {
+class Shell;
+void registerFontCommands(Shell& shell);
+}  // namespace orvel
