@@ -180,6 +180,25 @@ test('annotation page tests', async (t) => {
     // The highlight marked hidden by its author is not drawn.
     const hidden = (await recs()).find((r) => r.meta.NM === 'nm-hl');
     assert.equal(await T((id) => document.querySelector(`.ink [data-id="${id}"]`), hidden.id), null);
+
+    // Saved without a change: the file as it was, not a rewrite; after a
+    // change (and after its undo) the records decide.
+    const saveIsOriginal = (flatten) => T(async (f) => {
+      const o = window.__orvelTest;
+      const file = new Uint8Array(await (await fetch('/__fx/ten.pdf')).arrayBuffer());
+      const out = await o.hooks.bake(o.state.bytes, { flatten: f });
+      return out.length === file.length && out.every((v, k) => v === file[k]);
+    }, flatten);
+    assert.equal(await saveIsOriginal(false), true);
+    assert.equal(await saveIsOriginal(true), false, 'flattening always draws');
+    await T(() => {
+      const o = window.__orvelTest;
+      o.pushHistory('colour');
+      [...o.state.annos.values()].flat().find((r) => r.type === 'note').color = '#ff0000';
+    });
+    assert.equal(await saveIsOriginal(false), false);
+    await T(() => window.__orvelTest.undo());
+    assert.equal(await saveIsOriginal(false), true);
   });
 
   await t.test('a signed file opens with its bytes untouched and saves them back unchanged', async () => {

@@ -75,7 +75,18 @@ function wireKeys() {
 
 provide('renderOverlay', renderOverlay);
 provide('wireOverlay', wireOverlay);
-provide('importAnnots', (bytes) => readAnnots(bytes, { nextId: nextAnnoId }));
+// The file as opened, for each rewrite made by taking its comments out:
+// while the records are still exactly the ones taken, keeping comments
+// gives back the original bytes instead of a rewritten file.
+const opened = new WeakMap(); // bytes after import → {bytes, records}
+const recordsKey = (annos) => JSON.stringify([...(annos instanceof Map ? annos.entries() : Object.entries(annos))]
+  .map(([k, l]) => [Number(k), l]).filter(([, l]) => l && l.length).sort((a, b) => a[0] - b[0]));
+
+provide('importAnnots', async (bytes) => {
+  const r = await readAnnots(bytes, { nextId: nextAnnoId });
+  if (r) opened.set(r.bytes, { bytes, records: recordsKey(r.annos) });
+  return r;
+});
 // opts: {flatten} (default true), or {keepComments}, its opposite.
 function flattenOf(opts) {
   if (opts && typeof opts.flatten === 'boolean') return opts.flatten;
@@ -83,9 +94,12 @@ function flattenOf(opts) {
   return true;
 }
 
-provide('bake', (bytes, opts = {}) => bakeRecords(bytes, state.annos, {
-  flatten: flattenOf(opts), author: author(), embedAll: !!state.embedAll,
-}));
+provide('bake', (bytes, opts = {}) => {
+  const flatten = flattenOf(opts);
+  const first = opened.get(bytes);
+  if (!flatten && first && first.records === recordsKey(state.annos)) return Promise.resolve(first.bytes);
+  return bakeRecords(bytes, state.annos, { flatten, author: author(), embedAll: !!state.embedAll });
+});
 setFontNotice((m) => toast(m));
 buildToolbar();
 wireKeys();
