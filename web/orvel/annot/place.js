@@ -28,7 +28,8 @@ export async function placeOnCurrent(desc) {
   renderOverlay(i);
   selectAnno(r.id);
   const stage = stageEl();
-  const box = state.pages[i].overlay.querySelector(`:scope > .anno-box[data-id="${r.id}"]`);
+  const ov = state.pages[i].overlay;
+  const box = ov && ov.querySelector(`:scope > .anno-box[data-id="${r.id}"]`);
   if (stage && box) {
     const sr = stage.getBoundingClientRect();
     const br = box.getBoundingClientRect();

@@ -53,7 +53,7 @@ function finishEditing(box) {
 export function startEditing(id) {
   const hit = findAnno(id);
   const p = hit && state.pages[hit.i];
-  if (!p || hit.r.type !== 'text') return;
+  if (!p || !p.overlay || hit.r.type !== 'text') return;
   const box = p.overlay.querySelector(`:scope > .anno-box[data-id="${id}"]`);
   if (!box) return;
   for (const h of box.querySelectorAll('.anno-del, .anno-resize')) h.remove();
