@@ -197,6 +197,10 @@ const refKey = (v) => (v instanceof PDFRef ? 'r' + v.toString() : null);
 // or null when nothing was taken (unreadable, signed, or no such comments).
 // nextId: gives each record its id.
 export async function readAnnots(bytes, { nextId }) {
+  // Without an /Annots key in the open, or object streams that could hide
+  // one, there is nothing to take: skip parsing the whole file.
+  const text = new TextDecoder('latin1').decode(bytes);
+  if (!text.includes('/Annots') && !text.includes('/ObjStm')) return null;
   let doc;
   try {
     doc = await PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
