@@ -3,6 +3,7 @@
 // with provide(), its entry is a harmless default, so the stage can call
 // every hook from the first day.
 const noop = () => {};
+const identity = (bytes) => bytes;
 
 const DEFAULTS = {
   renderOverlay: noop,     // (i) draw annotations of page i
@@ -22,6 +23,7 @@ const DEFAULTS = {
   hwpMeta: () => '',       // details line while an HWP document is shown
   reorderMove: noop,       // (from, to) move a page
   allowed: () => true,     // (what) permission gate: "annotate", "modify", "print", …
+  bake: identity,          // (bytes, {keepComments}) state.annos into the pages: as PDF annotations, or drawn when flattening
 };
 
 export const hooks = { ...DEFAULTS };
