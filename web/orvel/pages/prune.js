@@ -1,0 +1,51 @@
+// Writing only what the kept pages reach. pdf-lib keeps every object it
+// loaded, so a file whose pages were removed would still carry their
+// content; before saving, every object that the trailer does not reach is
+// deleted. A page object outside the page tree counts as unreachable even
+// when a bookmark, link or field still points at it: the pointer is left
+// dangling (read as null), the page's content goes. No DOM.
+import { PDFRef, PDFDict, PDFArray, PDFStream, PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+
+const TYPE = PDFName.of('Type');
+const PAGE = PDFName.of('Page');
+
+// Deletes the unreachable objects of a pdf-lib document; returns how many.
+export function dropUnreachable(doc) {
+  const ctx = doc.context;
+  const live = new Set(doc.getPages().map((p) => p.ref));
+  const seen = new Set();
+  const stack = [];
+  const visit = (v) => {
+    if (v instanceof PDFRef) {
+      if (seen.has(v)) return;
+      const target = ctx.lookup(v);
+      if (target instanceof PDFDict && target.get(TYPE) === PAGE && !live.has(v)) return;
+      seen.add(v);
+      if (target) stack.push(target);
+    } else if (v instanceof PDFDict || v instanceof PDFArray || v instanceof PDFStream) {
+      stack.push(v);
+    }
+  };
+  const t = ctx.trailerInfo;
+  for (const k of ['Root', 'Info', 'Encrypt', 'ID']) if (t[k]) visit(t[k]);
+  while (stack.length) {
+    const o = stack.pop();
+    if (o instanceof PDFStream) visit(o.dict);
+    else if (o instanceof PDFDict) for (const [, v] of o.entries()) visit(v);
+    else if (o instanceof PDFArray) for (const v of o.asArray()) visit(v);
+  }
+  let dropped = 0;
+  for (const [ref] of ctx.enumerateIndirectObjects()) {
+    if (!seen.has(ref)) { ctx.delete(ref); dropped++; }
+  }
+  return dropped;
+}
+
+// The save every whole-file rewrite uses: unreachable objects dropped,
+// form appearances left as they are, no page added to an empty document.
+// Without object streams the catalog (and its decoration record) stays
+// readable in the bytes, which hasDeco relies on; it is also faster.
+export async function saveKept(doc) {
+  dropUnreachable(doc);
+  return doc.save({ updateFieldAppearances: false, addDefaultPage: false, useObjectStreams: false });
+}

@@ -1,0 +1,88 @@
+// Whole-file page operations share one routine. Typed form values and
+// comments are written into the file first (they come back from it on
+// reload, following their pages); the file is rewritten with pdf-lib
+// keeping only what its pages reach, page numbers and headers/footers are
+// redrawn for the new order, and the result is loaded. Overlay records that
+// are not comments stay in the overlay, moved with their pages.
+import { PDFDocument } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { state } from '../doc/state.js';
+import { hooks, has, callHook } from '../doc/hooks.js';
+import { toBytes } from '../host.js';
+import { toast } from '../ui/toast.js';
+import { updateUI } from '../ui/chrome.js';
+import { pushHistory, dropHistory } from '../app/history.js';
+import { loadBytes } from '../app/load.js';
+import { bakeRecords } from '../pdf/bake.js';
+import { exclusive } from './busy.js';
+import { splitRecords, pageFrames, remapRecords } from './remap.js';
+import { saveKept } from './prune.js';
+import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
+
+export const messageOf = (e) => (typeof e === 'string' ? e : String((e && e.message) || e || 'unknown error'));
+
+const AUTHOR_KEY = 'orvel-author';
+function author() {
+  if (state.author) return String(state.author);
+  try { return localStorage.getItem(AUTHOR_KEY) || ''; } catch { return ''; }
+}
+
+export const loadPdf = (bytes) => PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
+
+// The comments and typed form values written into the bytes, not flattened.
+async function withOverlay(bytes, comments) {
+  let out = bytes;
+  if (state.form.size && has('applyForm')) out = toBytes(await hooks.applyForm(out, { flatten: false })) || out;
+  if (comments.size) out = toBytes(await bakeRecords(out, comments, { flatten: false, author: author(), embedAll: !!state.embedAll })) || out;
+  return out;
+}
+
+// transform(doc, ctx): edits the pdf-lib document in place or returns
+// another one to save; it may set ctx.view = {current, selected, anchor}
+// for the document shown afterwards, and throws to fail the operation.
+// message: shown when done (a function gets ctx). perm: the permission it
+// needs ("assemble" unless told). Resolves true when the new document is
+// shown; on failure the document, overlay and form values are as they
+// were, the undo step is withdrawn and "Operation failed: …" is shown.
+export async function structural(transform, message, perm = 'assemble') {
+  if (!state.bytes || state.hwp) return false;
+  if (!hooks.allowed(perm)) return false;
+  return exclusive('structural', async () => {
+    const saved = { annos: state.annos, form: state.form, selAnno: state.selAnno,
+      current: state.current, selected: state.selected, anchor: state.anchor };
+    pushHistory('pages');
+    try {
+      const { comments, kept } = splitRecords(state.annos);
+      const doc = await loadPdf(await withOverlay(state.bytes, comments));
+      const before = pageFrames(doc);
+      const ctx = { view: null };
+      const out = (await transform(doc, ctx)) || doc;
+      const after = pageFrames(out);
+      const bytes = await finishRewrite(out);
+      state.annos = remapRecords(kept, before, after);
+      state.form = new Map();
+      state.selAnno = null;
+      if (ctx.view) Object.assign(state, ctx.view);
+      await loadBytes(bytes);
+      updateUI();
+      toast(typeof message === 'function' ? message(ctx) : message);
+      return true;
+    } catch (e) {
+      Object.assign(state, saved);
+      dropHistory();
+      state.pages.forEach((_, i) => callHook('renderOverlay', i));
+      if (messageOf(e) !== 'cancelled') toast('Operation failed: ' + messageOf(e), true);
+      return false;
+    }
+  });
+}
+
+// Saves a rewritten document; page numbers and headers/footers recorded on
+// it are drawn again for the new order, count and rotation (on a fresh
+// load: pdf-lib's page list is stale once pages were removed).
+export async function finishRewrite(doc) {
+  const bytes = await saveKept(doc);
+  if (!needsRefresh(doc)) return bytes;
+  const again = await loadPdf(bytes);
+  await refreshNumbers(again);
+  return saveKept(again);
+}
