@@ -52,8 +52,8 @@ test('commands answer through the bridge, and app_info says which tab came first
   assert.equal(info.store, false);
   assert.equal(info.first, true);
   assert.match(info.version, /^\d+\.\d+\.\d+$/);
-  const later = await o.page.evaluate(`window.orvel.tabList().then(() => 'ok', (e) => String(e))`);
-  assert.equal(later, 'not available yet: tab_list');
+  const later = await o.page.evaluate(`window.orvel.tabList().then((v) => v === null ? 'ok' : v, (e) => String(e))`);
+  assert.equal(later, 'ok');
   assert.equal(await o.page.evaluate('window.orvel.docState({doc: true, title: "x.pdf — Orvel", name: "x.pdf"})'), null);
   await waitFor(() => {
     const names = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(o.app.proc.pid), '--name', 'x.pdf'],

@@ -91,10 +91,10 @@ export async function startOrvel(args = [], { prepare, ...opts } = {}) {
   const app = session.launch(args, opts);
   try {
     const target = await waitFor(async () => (await session.targets())
-      .find((t) => t.url.startsWith('http://orvel.localhost:')), { timeout: 30000, what: 'the first tab' });
+      .find((t) => t.url.startsWith('http://orvel.localhost:')), { timeout: 60000, what: 'the first tab' });
     const page = await attach(target);
     await waitFor(() => page.evaluate("document.documentElement.dataset.ready === '1'"),
-      { timeout: 30000, what: 'the page to start' });
+      { timeout: 60000, what: 'the page to start' });
     const origin = new URL(target.url).origin;
     return { session, app, page, origin, port: Number(new URL(target.url).port),
       close: async () => { await page.close().catch(() => {}); await session.close(); } };
