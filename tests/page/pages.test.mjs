@@ -127,13 +127,14 @@ test('deleted pages leave nothing of their content in the file, and page numbers
       const P = window.__orvelPages;
       const s = window.__orvelTest.state;
       await P.setDecoration('num', { fmt: 'Page {n}', pos: 'bottom-center', start: 1, size: 11 });
+      s.annos = new Map([[3, [{ id: 9201, type: 'redact', x: 100, y: 50, w: 200, h: 30 }]]]);
       s.selected = new Set([1, 2]);
       const done = P.del();
       document.querySelector('dialog.modal button[data-id="delete"]').click();
       await done;
-      return { n: s.numPages, err: s._lastErr, sel: s.selected.size };
+      return { n: s.numPages, err: s._lastErr, sel: s.selected.size, marks: [...s.annos].map(([i, l]) => [i, l.map((a) => a.id)]) };
     });
-    assert.deepEqual(r, { n: 3, err: '', sel: 0 });
+    assert.deepEqual(r, { n: 3, err: '', sel: 0, marks: [[1, [9201]]] });
     const out = await exported(T, 'five-del.pdf');
     assert.match(pdfinfo(out), /^Pages: +3$/m);
     const text = pdftotext(out);

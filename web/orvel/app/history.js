@@ -20,8 +20,10 @@ import { loadBytes } from './load.js';
 export const MAX_HISTORY = 30;
 export const MAX_HISTORY_BYTES = 512 * 1024 * 1024;
 export const DROPPED_MESSAGE = 'The oldest undo step was dropped to save memory.';
+const DROPPED_NOTE = ' — the oldest undo step was dropped to save memory.';
 
 let byteLimit = MAX_HISTORY_BYTES;
+let droppedNote = false;
 // Tests lower the byte limit to see the dropping without huge files.
 export function setHistoryByteLimit(n) { byteLimit = n > 0 ? n : MAX_HISTORY_BYTES; }
 
@@ -52,11 +54,21 @@ export function pushHistory(label = '') {
     dropped = true;
   }
   state.edits = newChangeId();
+  droppedNote = dropped;
   if (dropped) toast(DROPPED_MESSAGE);
   updateUI();
 }
 
+// An operation's closing message, with the note that its step pushed the
+// oldest one out (its own message would otherwise hide that).
+export function withDropNote(message) {
+  const m = droppedNote ? message + DROPPED_NOTE : message;
+  droppedNote = false;
+  return m;
+}
+
 export function dropHistory() {
+  droppedNote = false;
   const snap = state.history.pop();
   if (snap) state.edits = snap.edits;
   updateUI();

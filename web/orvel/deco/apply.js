@@ -5,7 +5,7 @@
 import { state } from '../doc/state.js';
 import { hooks } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
-import { pushHistory, dropHistory } from '../app/history.js';
+import { pushHistory, dropHistory, withDropNote } from '../app/history.js';
 import { loadBytes } from '../app/load.js';
 import { docFonts } from '../pdf/fonts.js';
 import { exclusive } from '../pages/busy.js';
@@ -57,7 +57,7 @@ export async function setDecoration(kind, settings, wmPages) {
       }
       setDecoMeta(doc, meta);
       await loadBytes(await saveKept(doc));
-      toast(!settings ? what + ' removed' : what + (present ? ' updated' : ' added'));
+      toast(withDropNote(!settings ? what + ' removed' : what + (present ? ' updated' : ' added')));
       return true;
     } catch (e) {
       dropHistory();

@@ -8,11 +8,34 @@ import { PDFRef, PDFDict, PDFArray, PDFStream, PDFName } from '../../vendor/pdf-
 
 const TYPE = PDFName.of('Type');
 const PAGE = PDFName.of('Page');
+const KIDS = PDFName.of('Kids');
+
+// The page tree's leaves in order as [{ref, node}], read from the tree
+// itself: pdf-lib's own page list is not renewed when a page is removed.
+export function pageLeaves(doc) {
+  const ctx = doc.context;
+  const out = [];
+  const seen = new Set();
+  const walk = (ref) => {
+    if (!(ref instanceof PDFRef) || seen.has(ref)) return;
+    seen.add(ref);
+    const node = ctx.lookup(ref);
+    if (!(node instanceof PDFDict)) return;
+    const kids = node.lookup(KIDS);
+    if (kids instanceof PDFArray && node.get(TYPE) !== PAGE) {
+      for (const k of kids.asArray()) walk(k);
+    } else {
+      out.push({ ref, node });
+    }
+  };
+  walk(doc.catalog.get(PDFName.of('Pages')));
+  return out;
+}
 
 // Deletes the unreachable objects of a pdf-lib document; returns how many.
 export function dropUnreachable(doc) {
   const ctx = doc.context;
-  const live = new Set(doc.getPages().map((p) => p.ref));
+  const live = new Set(pageLeaves(doc).map((p) => p.ref));
   const seen = new Set();
   const stack = [];
   const visit = (v) => {

@@ -5,6 +5,7 @@
 // written into the file before a rewrite and come back from it. No DOM.
 import { pageMap, unmapperOf } from '../pdf/geometry.js';
 import { subtypeOf } from '../pdf/write.js';
+import { pageLeaves } from './prune.js';
 
 export const isComment = (r) => !!(r && subtypeOf(r));
 
@@ -29,7 +30,7 @@ export function splitRecords(annos) {
 
 // What the rewrite needs to know of a document's pages: ref and mapping.
 export function pageFrames(doc) {
-  return doc.getPages().map((p) => ({ ref: p.ref, m: pageMap(p) }));
+  return pageLeaves(doc).map((p) => ({ ref: p.ref, m: pageMap(p) }));
 }
 
 function boxThrough(f, x, y, w, h) {

@@ -10,7 +10,7 @@ import { hooks, has, callHook } from '../doc/hooks.js';
 import { toBytes } from '../host.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
-import { pushHistory, dropHistory } from '../app/history.js';
+import { pushHistory, dropHistory, withDropNote } from '../app/history.js';
 import { loadBytes } from '../app/load.js';
 import { bakeRecords } from '../pdf/bake.js';
 import { exclusive } from './busy.js';
@@ -64,7 +64,7 @@ export async function structural(transform, message, perm = 'assemble') {
       if (ctx.view) Object.assign(state, ctx.view);
       await loadBytes(bytes);
       updateUI();
-      toast(typeof message === 'function' ? message(ctx) : message);
+      toast(withDropNote(typeof message === 'function' ? message(ctx) : message));
       return true;
     } catch (e) {
       Object.assign(state, saved);
