@@ -96,7 +96,11 @@ async function orvel(srv, files, jpegUrl) {
     const stage = document.getElementById('stage').getBoundingClientRect();
     const t0 = performance.now();
     t.zoom.zoomStep(1);
-    const inView = () => t.state.pages.filter((p) => { const f = p.frame.getBoundingClientRect(); return f.bottom > stage.top && f.top < stage.bottom; });
+    // Rows are measured: a frame in a row away from the view would be laid
+    // out by measuring it, which the page itself never does.
+    const inView = () => [...document.querySelectorAll('#pages .page-row')]
+      .filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
+      .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
     while (!inView().every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
     return performance.now() - t0;
   });

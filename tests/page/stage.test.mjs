@@ -46,14 +46,15 @@ test('shown page sizes after /Rotate and the crop box match poppler', async () =
       const t = window.__orvelTest;
       await Promise.all(t.state.pages.map((_, i) => t.pages.sizePage(i)));
       return t.state.pages.map((p) => ({ w: p.w1, h: p.h1, sized: p.sized,
-        fw: parseFloat(p.frame.style.width), scale: t.state.scale }));
+        fw: p.frame.getBoundingClientRect().width, scale: t.state.scale }));
     });
     assert.equal(got.length, want.length, name);
     got.forEach((g, i) => {
       assert.ok(g.sized, `${name} p${i + 1} sized`);
       assert.ok(Math.abs(g.w - want[i].w) < 0.01 && Math.abs(g.h - want[i].h) < 0.01,
         `${name} p${i + 1}: ${g.w}×${g.h}, poppler ${want[i].w}×${want[i].h} (rot ${want[i].rot})`);
-      assert.ok(Math.abs(g.fw - g.w * g.scale) < 0.01, `${name} p${i + 1} frame follows the zoom`);
+      // Shown sizes come in layout units of 1/64 px.
+      assert.ok(Math.abs(g.fw - g.w * g.scale) < 0.02, `${name} p${i + 1} frame follows the zoom`);
     });
   }
 });
@@ -232,4 +233,27 @@ test('bitmaps of pages far from view are released and one page never exceeds the
   assert.ok(c.px <= c.cap && c.px > c.cap * 0.95, `${c.px} px`);
   assert.ok(Math.abs(c.cssW - c.frameW) < 0.5, 'the capped bitmap still covers the frame');
   assert.deepEqual(h.errors, []);
+});
+
+test('rows away from the view stand in at their pages\' size: a far page lands where it was sent, layers only on pages that came near', async () => {
+  await load(tmp.path('many.pdf'), 'many.pdf');
+  await T(() => Promise.all(window.__orvelTest.state.pages.map((_, i) => window.__orvelTest.pages.sizePage(i))));
+  // [view, zoom, page sent to, a page the jump passes over]
+  for (const [view, scale, to, over] of [['cont', 1.3, 80, 40], ['spread', 0.9, 101, 60], ['cont', 0.5, 20, 50]]) {
+    await T(([v, s]) => window.__orvelTest.setView(v).then(() => window.__orvelTest.zoom.setZoom(s)), [view, scale]);
+    await T((i) => window.__orvelTest.nav.scrollToPage(i, false), to);
+    await waitRendered(to);
+    const r = await T(([i, j]) => {
+      const t = window.__orvelTest;
+      const s = document.getElementById('stage');
+      const p = t.state.pages[i];
+      return { gap: p.frame.getBoundingClientRect().top - s.getBoundingClientRect().top,
+        pad: parseFloat(getComputedStyle(s).paddingTop), layers: !!p.overlay && p.overlay.parentNode === p.frame,
+        over: t.state.pages[j].overlay };
+    }, [to, over]);
+    assert.ok(Math.abs(r.gap - r.pad) < 1, `${view} ${scale}: page ${to + 1} is ${r.gap} px below the stage's top`);
+    assert.ok(r.layers, `${view}: the page shown has its layers`);
+    assert.equal(r.over, null, `${view}: page ${over + 1}, never near, has none`);
+  }
+  await T(() => window.__orvelTest.setView('cont'));
 });

@@ -73,10 +73,19 @@ export async function loadBytes(bytes, name, opts = {}) {
     toast(READ_ERROR, true);
     throw new Error('no bytes');
   }
+  // pdf.js opens the bytes while the comments are looked for: most files
+  // have none to move, and those that do are opened again without them.
+  const early = pdfjsOpen(data.slice(), opts.open || {});
+  early.catch(() => {});
   const split = await splitComments(data);
   let doc;
   try {
-    doc = await pdfjsOpen(split.bytes.slice(), opts.open || {});
+    if (split.bytes === data) {
+      doc = await early;
+    } else {
+      early.then((d) => d.destroy(), () => {});
+      doc = await pdfjsOpen(split.bytes.slice(), opts.open || {});
+    }
   } catch (e) {
     if (gen === loadSeq) toast(READ_ERROR, true);
     throw e;

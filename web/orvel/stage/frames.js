@@ -2,36 +2,25 @@
 // modes. Each block: the frame (canvas, find, link and form layers, the
 // annotation overlay with its ink layer) and the label "Page n" under it.
 import { state, pageRecord } from '../doc/state.js';
-import { callHook } from '../doc/hooks.js';
 import { pageRows } from '../core/layout.js';
 import { el } from '../ui/dom.js';
-import { stageEl, observePages, disconnectObservers, releasePage } from './pages.js';
-
-const SVG = 'http://www.w3.org/2000/svg';
+import { stageEl, observePages, disconnectObservers, releasePage, setStageScale, sizeRow, NO_BITMAP } from './pages.js';
 
 function pagesBox() {
   return document.getElementById('pages');
 }
 
+// A page block starts as the wrap, the empty frame and the label; the canvas
+// and the layers join the frame when the page first comes near the view.
 function makeBlock(i) {
   const p = pageRecord();
   p.wrap = el('div', 'page-wrap');
   p.wrap.dataset.i = String(i);
   p.frame = el('div', 'page-frame');
-  p.canvas = el('canvas', 'page-canvas');
-  p.canvas.width = 0;
-  p.canvas.height = 0;
-  p.findLayer = el('div', 'layer find-layer');
-  p.linkLayer = el('div', 'layer link-layer');
-  p.formLayer = el('div', 'layer form-layer');
-  p.overlay = el('div', 'layer overlay');
-  p.ink = document.createElementNS(SVG, 'svg');
-  p.ink.setAttribute('class', 'ink');
-  p.overlay.appendChild(p.ink);
-  p.frame.append(p.canvas, p.findLayer, p.linkLayer, p.formLayer, p.overlay);
+  p.canvas = NO_BITMAP;
+  p.frame.style.setProperty('--w', p.w1);
+  p.frame.style.setProperty('--h', p.h1);
   p.wrap.append(p.frame, el('div', 'page-label', 'Page ' + (i + 1)));
-  p.frame.style.width = p.w1 * state.scale + 'px';
-  p.frame.style.height = p.h1 * state.scale + 'px';
   return p;
 }
 
@@ -44,13 +33,9 @@ export function buildStage() {
   box.textContent = '';
   delete box.dataset.rows;
   state.pages = [];
-  for (let i = 0; i < state.numPages; i++) {
-    const p = makeBlock(i);
-    state.pages.push(p);
-    callHook('wireOverlay', i, p.overlay);
-  }
+  for (let i = 0; i < state.numPages; i++) state.pages.push(makeBlock(i));
+  setStageScale();
   applyViewMode();
-  observePages();
 }
 
 // Puts the page blocks into rows for the view mode. Rows are centred but
@@ -73,8 +58,16 @@ export function applyViewMode() {
     box.textContent = '';
     box.appendChild(frag);
     box.dataset.rows = key;
+    for (const row of box.children) sizeRow(row);
+    observePages();
   }
   const single = state.view === 'single';
-  state.pages.forEach((p, i) => { p.wrap.hidden = single && i !== state.current; });
-  for (const row of box.children) row.hidden = single && ![...row.children].some((w) => !w.hidden);
+  state.pages.forEach((p, i) => {
+    const hide = single && i !== state.current;
+    if (p.wrap.hidden !== hide) p.wrap.hidden = hide;
+  });
+  for (const row of box.children) {
+    const hide = single && ![...row.children].some((w) => !w.hidden);
+    if (row.hidden !== hide) row.hidden = hide;
+  }
 }

@@ -56,7 +56,10 @@ export function scrollToPage(i, smooth = false) {
   if (!p || !stage) return;
   if (state.view === 'single') applyViewMode();
   const pad = parseFloat(getComputedStyle(stage).paddingTop) || 0;
-  const top = Math.max(0, p.wrap.offsetTop - pad);
+  // The row is measured, not the block: the inside of a row away from the
+  // view is not laid out until it comes near.
+  const row = p.wrap.parentNode && p.wrap.parentNode.classList.contains('page-row') ? p.wrap.parentNode : p.wrap;
+  const top = Math.max(0, row.offsetTop - pad);
   holdTracking();
   stage.scrollTo({ top, behavior: smooth ? 'smooth' : 'auto' });
 }

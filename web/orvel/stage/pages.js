@@ -4,7 +4,7 @@
 import { state } from '../doc/state.js';
 import { callHook, has } from '../doc/hooks.js';
 import { annotationModes } from '../doc/pdfjs.js';
-import { $ } from '../ui/dom.js';
+import { $, el } from '../ui/dom.js';
 
 // Largest bitmap of one page, in device pixels (64 MB at 4 bytes a pixel).
 // Beyond it the page renders at a lower pixel ratio and CSS stretches it.
@@ -17,6 +17,15 @@ export const KEEP_MARGIN = '300% 0px';
 
 // Pages currently within the render margin (kept by the render observer).
 export const near = new Set();
+
+// The bitmap of a page that has none: never in the document, always 0 × 0.
+// Pages get a canvas of their own only when they render, so a long document
+// costs a few elements per page until its pages are looked at.
+export const NO_BITMAP = document.createElement('canvas');
+NO_BITMAP.width = 0;
+NO_BITMAP.height = 0;
+
+const SVG = 'http://www.w3.org/2000/svg';
 
 let renderObs = null;
 let keepObs = null;
@@ -52,11 +61,69 @@ export function sizePage(i) {
   return p.sizing;
 }
 
+// Frames take their size from the page's points (--w, --h, set once the page
+// is sized) times the stage's zoom (--s on the page column), so a zoom is
+// one style change instead of one per page.
 function setFrameSize(p) {
-  p.frame.style.width = p.w1 * state.scale + 'px';
-  p.frame.style.height = p.h1 * state.scale + 'px';
-  // A bitmap from another zoom only stretches until the page renders again.
-  if (p.bitmapScale !== state.scale) p.rendered = false;
+  p.frame.style.setProperty('--w', p.w1);
+  p.frame.style.setProperty('--h', p.h1);
+  const row = p.wrap && p.wrap.parentNode;
+  if (row && row.classList.contains('page-row')) sizeRow(row);
+}
+
+// A row away from the view is not laid out inside; it stands in with the
+// size its pages will have (--rw wide, --rh high in points, plus the gaps
+// between its pages), so nothing moves when it comes into view.
+export function sizeRow(row) {
+  let w = 0;
+  let h = 0;
+  let n = 0;
+  for (const wrap of row.children) {
+    const p = state.pages[Number(wrap.dataset.i)];
+    if (!p || wrap.hidden) continue;
+    w += p.w1;
+    h = Math.max(h, p.h1);
+    n++;
+  }
+  row.style.setProperty('--rw', w);
+  row.style.setProperty('--rh', h);
+  row.style.setProperty('--rg', Math.max(0, n - 1) * ROW_GAP + 'px');
+}
+
+// Pages of a row stand this far apart (the stage's style sheet agrees).
+const ROW_GAP = 10;
+
+// The page indices of a row (its shown pages).
+function rowPages(row) {
+  const out = [];
+  for (const wrap of row.children) if (!wrap.hidden) out.push(Number(wrap.dataset.i));
+  return out;
+}
+
+export function setStageScale() {
+  const box = document.getElementById('pages');
+  if (box) box.style.setProperty('--s', state.scale);
+}
+
+// The layers of page i (find marks, links, form controls, the annotation
+// overlay with its ink layer), made the first time the page comes near the
+// view or is asked for. Until then the page's layer fields are null and the
+// tools have nothing to draw into.
+export function ensureLayers(i) {
+  const p = state.pages[i];
+  if (!p || !p.frame) return null;
+  if (p.overlay) return p;
+  p.findLayer = el('div', 'layer find-layer');
+  p.linkLayer = el('div', 'layer link-layer');
+  p.formLayer = el('div', 'layer form-layer');
+  p.overlay = el('div', 'layer overlay');
+  p.ink = document.createElementNS(SVG, 'svg');
+  p.ink.setAttribute('class', 'ink');
+  p.overlay.appendChild(p.ink);
+  p.frame.append(p.findLayer, p.linkLayer, p.formLayer, p.overlay);
+  callHook('wireOverlay', i, p.overlay);
+  redrawLayers(i);
+  return p;
 }
 
 // Frame to the current zoom, then the page's layers redrawn at that zoom.
@@ -64,24 +131,54 @@ export function layoutFrame(i) {
   const p = state.pages[i];
   if (!p || !p.frame) return;
   setFrameSize(p);
-  redrawLayers(i);
+  if (p.bitmapScale !== state.scale) p.rendered = false;
+  if (p.overlay) redrawLayers(i);
 }
 
 function redrawLayers(i) {
+  const p = state.pages[i];
+  p.layerScale = state.scale;
   callHook('renderOverlay', i);
   callHook('renderFind', i);
   callHook('renderLinks', i);
   if (has('renderForm')) callHook('renderForm', i);
 }
 
-// Every frame to the current zoom. live: during a gesture only the pages
-// near the view get their layers redrawn; the rest follow on the full pass.
+// Every frame to the current zoom. Layers are redrawn now for the pages near
+// the view (all pages with layers unless live); the others catch up when
+// they next come near.
 export function layoutAll(live) {
+  setStageScale();
+  const s = state.scale;
   state.pages.forEach((p, i) => {
-    if (!p.frame) return;
-    setFrameSize(p);
-    if (!live || near.has(i)) redrawLayers(i);
+    if (p.bitmapScale !== s) p.rendered = false;
+    if (p.overlay && p.layerScale !== s && near.has(i)) redrawLayers(i);
   });
+  if (!live) {
+    state.pages.forEach((p, i) => {
+      if (p.overlay && p.layerScale !== s && !near.has(i)) laterLayers.add(i);
+    });
+    scheduleLaterLayers();
+  }
+}
+
+// Layers of pages away from the view, redrawn a few at a time when the page
+// is idle, so a zoom does not wait for every page that was ever looked at.
+const laterLayers = new Set();
+let laterTimer = 0;
+function scheduleLaterLayers() {
+  if (laterTimer || !laterLayers.size) return;
+  laterTimer = setTimeout(() => {
+    laterTimer = 0;
+    const t0 = performance.now();
+    for (const i of laterLayers) {
+      laterLayers.delete(i);
+      const p = state.pages[i];
+      if (p && p.overlay && p.layerScale !== state.scale) redrawLayers(i);
+      if (performance.now() - t0 > 8) break;
+    }
+    scheduleLaterLayers();
+  }, 50);
 }
 
 function cancelRender(p) {
@@ -136,16 +233,23 @@ export async function renderPage(i) {
     return;
   }
   p.task = null;
+  ensureLayers(i);
   const old = p.canvas;
-  p.frame.replaceChild(canvas, old);
-  old.width = 0;
-  old.height = 0;
+  if (old && old.parentNode === p.frame) p.frame.replaceChild(canvas, old);
+  else p.frame.insertBefore(canvas, p.frame.firstChild);
+  if (old && old !== NO_BITMAP) {
+    old.width = 0;
+    old.height = 0;
+  }
   p.canvas = canvas;
   p.rendered = scale === state.scale;
   p.bitmapScale = scale;
   callHook('renderOverlay', i);
   callHook('renderFind', i);
   callHook('loadLinks', i);
+  // The zoom changed while this page rendered and nothing else asked for it
+  // again: a page near the view does not stay blurred.
+  if (!p.rendered && !p.task && near.has(i)) renderPage(i);
 }
 
 // Gives the bitmap of page i back; it renders again when it comes near.
@@ -153,9 +257,11 @@ export function releasePage(i) {
   const p = state.pages[i];
   if (!p) return;
   cancelRender(p);
-  if (p.canvas && p.canvas.width) {
+  if (p.canvas && p.canvas !== NO_BITMAP) {
     p.canvas.width = 0;
     p.canvas.height = 0;
+    p.canvas.remove();
+    p.canvas = NO_BITMAP;
   }
   p.rendered = false;
   p.bitmapScale = 0;
@@ -169,22 +275,27 @@ export function releasePage(i) {
 // bitmap until they come near again.
 export function rerenderVisible() {
   const stage = stageEl();
-  if (!stage || !state.pages.length) return;
+  const box = document.getElementById('pages');
+  if (!stage || !box || !state.pages.length) return;
   layoutAll(false);
   const r = stage.getBoundingClientRect();
   const inView = [];
   const nearBy = [];
-  state.pages.forEach((p, i) => {
-    if (!p.wrap) return;
-    if (state.view === 'single' && i !== state.current) { p.rendered = false; return; }
-    const f = p.frame.getBoundingClientRect();
-    if (!f.height) return;
-    if (f.bottom >= r.top && f.top <= r.bottom) inView.push(i);
-    else if (f.bottom >= r.top - 600 && f.top <= r.bottom + 600) nearBy.push(i);
-    else p.rendered = false;
+  // Rows, not frames, are measured: a row away from the view keeps its
+  // inside unlaid, and measuring a frame in it would lay it out.
+  for (const row of box.children) {
+    if (row.hidden) continue;
+    const f = row.getBoundingClientRect();
+    const idx = rowPages(row);
+    if (!f.height) continue;
+    if (f.bottom >= r.top && f.top <= r.bottom) inView.push(...idx);
+    else if (f.bottom >= r.top - 600 && f.top <= r.bottom + 600) nearBy.push(...idx);
+  }
+  // Pages on screen first; the ones just off screen follow once those are
+  // done, so they do not share the main thread with them.
+  Promise.all(inView.map((i) => renderPage(i))).then(() => {
+    for (const i of nearBy) if (!state.pages[i].rendered) renderPage(i);
   });
-  // Pages on screen first: the worker takes renders in the order asked.
-  for (const i of inView.concat(nearBy)) renderPage(i);
 }
 
 export function disconnectObservers() {
@@ -194,35 +305,43 @@ export function disconnectObservers() {
   near.clear();
 }
 
-// Watches every page block: near the view → size and render; leaving it →
-// stop an unfinished render; far away → release the bitmap.
+// Watches every row of page blocks: near the view → size and render;
+// leaving it → stop an unfinished render; far away → release the bitmap.
+// Called again whenever the rows are rebuilt.
 export function observePages() {
   disconnectObservers();
   const root = stageEl();
+  const box = document.getElementById('pages');
   renderObs = new IntersectionObserver((entries) => {
     for (const e of entries) {
-      const i = Number(e.target.dataset.i);
-      const p = state.pages[i];
-      if (!p) continue;
-      if (e.isIntersecting) {
-        near.add(i);
-        sizePage(i).then(() => {
-          if (state.pages[i] === p && near.has(i) && !p.rendered && !p.task) renderPage(i);
-        });
-      } else {
-        near.delete(i);
-        cancelRender(p);
+      for (const i of rowPages(e.target)) {
+        const p = state.pages[i];
+        if (!p) continue;
+        if (e.isIntersecting) {
+          near.add(i);
+          ensureLayers(i);
+          if (p.layerScale !== state.scale) redrawLayers(i);
+          sizePage(i).then(() => {
+            if (state.pages[i] === p && near.has(i) && !p.rendered && !p.task) renderPage(i);
+          });
+        } else {
+          near.delete(i);
+          cancelRender(p);
+        }
       }
     }
   }, { root, rootMargin: RENDER_MARGIN });
   keepObs = new IntersectionObserver((entries) => {
     for (const e of entries) {
-      if (!e.isIntersecting) releasePage(Number(e.target.dataset.i));
+      // A page inside the render margin keeps its bitmap even when a late
+      // notice from before a jump says its row was far.
+      if (!e.isIntersecting) for (const i of rowPages(e.target)) if (!near.has(i)) releasePage(i);
     }
   }, { root, rootMargin: KEEP_MARGIN });
-  for (const p of state.pages) {
-    renderObs.observe(p.wrap);
-    keepObs.observe(p.wrap);
+  if (!box) return;
+  for (const row of box.children) {
+    renderObs.observe(row);
+    keepObs.observe(row);
   }
 }
 

@@ -25,6 +25,7 @@ function makeThumb(i) {
   b.dataset.i = String(i);
   b.draggable = true;
   b.title = 'Page ' + (i + 1);
+  b.setAttribute('aria-current', 'false');
   const ph = el('div', 'thumb-ph');
   b.append(ph, el('span', 'thumb-num', i + 1));
   return b;
@@ -41,6 +42,7 @@ export function buildThumbs(after) {
   for (const u of urls) URL.revokeObjectURL(u);
   urls = [];
   list.textContent = '';
+  marked = new Set();
   const frag = document.createDocumentFragment();
   for (let i = 0; i < state.numPages; i++) frag.appendChild(makeThumb(i));
   list.appendChild(frag);
@@ -90,15 +92,23 @@ export async function renderThumb(i) {
   ph.replaceWith(img);
 }
 
+// Thumbnails that carry a mark; only these and the newly marked ones are
+// touched, so moving through a long document does not visit every thumbnail.
+let marked = new Set();
+
 export function markThumbs() {
   const list = $('thumbs');
   if (!list) return;
-  for (const t of list.children) {
-    const i = Number(t.dataset.i);
+  const want = new Set(state.selected);
+  want.add(state.current);
+  for (const i of new Set([...marked, ...want])) {
+    const t = list.children[i];
+    if (!t) continue;
     t.classList.toggle('selected', state.selected.has(i));
     t.classList.toggle('current', i === state.current);
     t.setAttribute('aria-current', i === state.current ? 'page' : 'false');
   }
+  marked = want;
 }
 
 function thumbAt(target) {

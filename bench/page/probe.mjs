@@ -1,0 +1,68 @@
+// Quick probe of the page stage, without the long memory scroll: first page
+// painted, zoom steps in the middle of the document, the photo PDF's first
+// page. node bench/page/probe.mjs [web root]   (BENCH_PAGES as in run.mjs)
+// A second web root (a copy of web/ with older stage files) gives a
+// before/after on the same loaded machine: run both, alternating.
+import { chromium } from 'playwright-core';
+import { startStaticServer } from '../../tests/page/lib/harness.mjs';
+import { textPdf, DIR } from './make-fixtures.mjs';
+import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+
+const PAGES = Number(process.env.BENCH_PAGES || 2000);
+const ROOT = process.argv[2];
+const extra = new Map();
+const srv = await startStaticServer(ROOT, extra);
+extra.set('/bench/text.pdf', await textPdf(PAGES));
+const photo = join(DIR, 'photo-200.pdf');
+if (existsSync(photo)) extra.set('/bench/photo.pdf', photo);
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const page = await (await browser.newContext({ viewport: { width: 1280, height: 880 } })).newPage();
+page.on('pageerror', (e) => console.log('  [error]', e.message));
+await page.addInitScript(() => { window.__orvelWantTest = true; });
+await page.goto(srv.origin + '/');
+await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+await page.waitForTimeout(500);
+const open = (url) => page.evaluate(async (u) => {
+  const bytes = new Uint8Array(await (await fetch(u)).arrayBuffer());
+  const t0 = performance.now();
+  await window.__orvelTest.loadBytes(bytes, 'x.pdf', { fresh: true });
+  const t1 = performance.now();
+  await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
+  return [Math.round(t1 - t0), Math.round(performance.now() - t0)];
+}, url);
+for (let k = 0; k < 2; k++) console.log('first page (resolved, next frame)', await open('/bench/text.pdf'));
+await page.waitForTimeout(1500);
+await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
+await page.evaluate(() => { const s = document.getElementById('stage'); s.scrollTop = s.scrollHeight / 2; });
+await page.waitForTimeout(1500);
+for (let k = 0; k < 4; k++) {
+  const r = await page.evaluate(async (dir) => {
+    const t = window.__orvelTest;
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const t0 = performance.now();
+    t.zoom.zoomStep(dir);
+    const t1 = performance.now();
+    const inView = () => [...document.querySelectorAll('#pages .page-row')].filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
+      .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
+    while (!inView().every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
+    return [Math.round(t1 - t0), Math.round(performance.now() - t0)];
+  }, k % 2 ? -1 : 1);
+  console.log('zoom step (sync, repainted)', r);
+  await page.waitForTimeout(800);
+}
+const lay = await page.evaluate(() => {
+  const t = window.__orvelTest;
+  const t0 = performance.now();
+  t.pages.layoutAll(false);
+  document.body.offsetHeight;
+  const t1 = performance.now();
+  t.pages.rerenderVisible();
+  const t2 = performance.now();
+  return [Math.round(t1 - t0), Math.round(t2 - t1), document.getElementsByTagName('*').length];
+});
+console.log('layoutAll+layout, rerenderVisible sync, elements', lay);
+if (extra.has('/bench/photo.pdf')) for (let k = 0; k < 2; k++) console.log('photo first page', await open('/bench/photo.pdf'));
+await browser.close();
+await srv.close();
