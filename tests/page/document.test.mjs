@@ -139,9 +139,12 @@ test('document page tests', async (t) => {
     });
     const r = await T(async ([slow, fast]) => {
       const o = window.__orvelTest;
-      const a = o.loadUrl(slow, 'slow.pdf', { fresh: true });
+      // Both files are fetched first: which load is newer must not depend on
+      // which download happens to finish first.
+      const [slowBytes, fastBytes] = await Promise.all([slow, fast].map((u) => fetch(u).then((r) => r.arrayBuffer())));
+      const a = o.loadBytes(new Uint8Array(slowBytes), 'slow.pdf', { fresh: true });
       await new Promise((ok) => setTimeout(ok, 50));
-      const b = o.loadUrl(fast, 'fast.pdf', { fresh: true });
+      const b = o.loadBytes(new Uint8Array(fastBytes), 'fast.pdf', { fresh: true });
       const out = { a: await a, b: await b, name: o.state.name, n: o.state.numPages, thumbs: document.querySelectorAll('.thumb').length,
         annos: o.state.annos.size };
       o.provide('importAnnots', () => null);
