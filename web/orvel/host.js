@@ -23,13 +23,18 @@ export function toBytes(data) {
   return null;
 }
 
+// Open-file records as the shell sends them. A file the shell could not
+// read comes back with `error` and no bytes; it is kept so the page can say
+// which file failed and why.
 function openFileRecords(list) {
   if (!Array.isArray(list)) return [];
   const out = [];
   for (const f of list) {
-    const data = f && toBytes(f.data);
-    if (!data) continue;
-    out.push({ name: String(f.name || 'document.pdf'), data, dir: String(f.dir || '') });
+    if (!f) continue;
+    const data = toBytes(f.data);
+    const rec = { name: String(f.name || 'document'), data, dir: String(f.dir || '') };
+    if (!data) rec.error = String(f.error || 'no data');
+    out.push(rec);
   }
   return out;
 }
@@ -61,4 +66,33 @@ export function docState(st) {
 export function info() {
   if (!has('info')) return Promise.resolve(null);
   try { return Promise.resolve(bridge().info()).catch(() => null); } catch { return Promise.resolve(null); }
+}
+
+// Tabs are the shell's: a page in the shell may hand files to new tabs and
+// close itself.
+export function tabsOn() {
+  return inShell() && has('tabClose');
+}
+
+export function hasSave() {
+  return has('save');
+}
+
+// The native Save dialog and the write: {path} or {canceled: true}; rejects
+// with the shell's error text.
+export function save(filename, bytes, dir) {
+  if (!has('save')) return Promise.reject(new Error('Saving is unavailable.'));
+  return Promise.resolve(bridge().save(filename, bytes, dir || undefined));
+}
+
+// The native Open dialog; open-file records in the order chosen.
+export async function pickFiles(opts = {}) {
+  if (!has('pickFiles')) return [];
+  return openFileRecords(await bridge().pickFiles({ images: !!opts.images }));
+}
+
+// Closes this tab; rejects when the shell cannot.
+export function tabClose() {
+  if (!has('tabClose')) return Promise.reject(new Error('no tabs'));
+  return Promise.resolve(bridge().tabClose());
 }

@@ -6,7 +6,8 @@ import { applyStoredTheme } from './ui/theme.js';
 import * as host from './host.js';
 import { scheduleSync } from './report.js';
 import { wirePage } from './app/wire.js';
-import { openFiles, showSample } from './app/open.js';
+import { openTabFiles, desktopFiles, hasDocument, showSample, watchTabMessages } from './app/open.js';
+import { loadSavePrefs } from './app/save.js';
 import { exposeTestHooks } from './app/testing.js';
 
 async function start() {
@@ -17,13 +18,21 @@ async function start() {
   // The worker spins up while the shell hands over the files.
   startWorker().catch(() => {});
   if (window.__orvelWantTest) exposeTestHooks();
-  const files = await host.takeOpenFiles();
+  loadSavePrefs();
+  // The files this tab was opened for; a shell that cannot hand them over
+  // counts as none.
+  const files = desktopFiles(await host.takeOpenFiles());
   let shown = false;
-  if (files.length) shown = await openFiles(files);
-  if (!shown) {
+  if (files.length) {
+    await openTabFiles(files);
+    shown = hasDocument();
+    if (shown) state.tool = 'select';
+  }
+  if (!shown && !state.bytes) {
     try { await showSample(); } catch (e) { console.error('sample failed:', e); }
   }
-  host.onOpenFiles((list) => { if (list.length) openFiles(list); });
+  host.onOpenFiles((list) => { if (list.length) openTabFiles(desktopFiles(list)); });
+  watchTabMessages();
   scheduleSync();
 }
 

@@ -62,7 +62,8 @@ function resetDocument(opts) {
 // bytes: the PDF; name: becomes the document's name when the load succeeds.
 // opts: sample (the built-in example), fresh (a newly opened document, see
 // resetDocument), unsaved, crypt/perms/mip (protection of the new document),
-// open (extra pdf.js options such as a password).
+// open (extra pdf.js options such as a password), confirm (async, → false
+// keeps the shown document: the load then rejects with "cancelled").
 // Resolves true when shown, false when overtaken by a newer load; rejects
 // when pdf.js cannot open the bytes (the message is shown here).
 export async function loadBytes(bytes, name, opts = {}) {
@@ -89,6 +90,12 @@ export async function loadBytes(bytes, name, opts = {}) {
   } catch (e) {
     if (gen === loadSeq) toast(READ_ERROR, true);
     throw e;
+  }
+  // The caller's last word (unsaved changes of the shown document) once
+  // the new one is known to open.
+  if (opts.confirm && gen === loadSeq && !(await opts.confirm())) {
+    doc.destroy();
+    throw new Error('cancelled');
   }
   if (gen !== loadSeq || state.hwp) {
     doc.destroy();

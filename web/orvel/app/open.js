@@ -1,31 +1,298 @@
-// Opening files handed over by the shell. PDFs only for now; the full
-// opener (pictures, HWP and Office documents, several files) builds on this.
+// Opening files: every way a file reaches the page (the Open command, a
+// drop, files the shell hands over) ends in openFiles, which finds out what
+// each file is, turns away what cannot be opened with an explanation, sends
+// other kinds to their handlers and opens PDFs and pictures itself.
 import { state } from '../doc/state.js';
+import { hooks, has } from '../doc/hooks.js';
+import { isDirty } from '../doc/changes.js';
 import { toast } from '../ui/toast.js';
+import { openDialog, dialogOpen } from '../ui/dialog.js';
+import { el } from '../ui/dom.js';
+import * as host from '../host.js';
+import { fileLock, isPdfFile, isImageFile, isHwpFile, isOfficeFile, isMipName } from '../files/kinds.js';
+import { readBytes, desktopFiles } from '../files/read.js';
+import { lockNotice, slidesQuestion, restrictionsMessage, tabFailMessage } from '../files/notices.js';
+import { pictureDocName } from '../files/names.js';
+import { uiLang } from '../lang.js';
 import { loadBytes } from './load.js';
 import { makeSampleBytes } from './sample.js';
 
-export function looksLikePdf(name, data) {
-  if (/\.pdf$/i.test(name)) return true;
-  const head = data.subarray(0, 1024);
-  for (let i = 0; i + 4 < head.length; i++) {
-    if (head[i] === 0x25 && head[i + 1] === 0x50 && head[i + 2] === 0x44 && head[i + 3] === 0x46) return true;
-  }
+export { desktopFiles };
+
+// What the Open command's chooser offers in a plain browser.
+export const OPEN_ACCEPT = 'application/pdf,.pdf,image/*,.heic,.heif,.svg,.hwp,.hwpx,.docx,.docm,.dotx,.xlsx,.xlsm,.xltx,.xltm,'
+  + '.pptx,.pptm,.ppsx,.potx,.doc,.dot,.xls,.xlt,.ppt,.pps,.pot,.ppdf,.pfile';
+
+const NOTHING_TO_OPEN = 'Open a PDF, pictures, an HWP/HWPX or a Word/Excel/PowerPoint file.';
+
+// The seams for kinds whose handlers come with their own tools, and what
+// the page says until they do.
+const NOT_YET = {
+  openHwp: "HWP and HWPX documents can't be opened yet: ",
+  openOffice: "Word, Excel and PowerPoint files can't be opened yet: ",
+  openOldHwp: "Hangul 2.x/3.x documents can't be opened yet: ",
+  openMip: "Documents protected by Microsoft Purview can't be opened yet: ",
+};
+
+const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+const isCancel = (e) => messageOf(e) === 'cancelled';
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// The tab holds a document: anything but the example, or an HWP document.
+export const hasDocument = () => !!state.hwp || (!!state.bytes && !state.sample);
+
+async function showLockNotice(file, lock) {
+  const n = lockNotice(lock, file.name, uiLang());
+  const lead = el('p', 'modal-text');
+  for (const piece of n.lead) lead.append(typeof piece === 'string' ? piece : el('b', null, piece.bold));
+  const body = el('div');
+  body.append(lead, el('p', 'modal-text', n.hint));
+  await openDialog({ title: n.title, body, buttons: [{ id: 'ok', label: n.ok, primary: true }] });
+  // However it was closed, the user has seen why: a tab opened only for
+  // this file closes without a further message.
+  state._userCancel = true;
+}
+
+async function route(hook, file, opts, notYet = NOT_YET[hook]) {
+  if (has(hook)) return !!(await hooks[hook](file, opts));
+  toast(notYet + file.name, true);
   return false;
 }
 
-// Opens the first file that loads. Resolves true when one is shown.
-export async function openFiles(list) {
-  for (const f of list || []) {
-    if (!looksLikePdf(f.name, f.data)) {
-      toast(f.name + ': this kind of file can\'t be opened yet', true);
-      continue;
-    }
-    try {
-      if (await loadBytes(f.data, f.name, { fresh: true })) return true;
-    } catch { /* the load showed its message; try the next file */ }
+function oneAtATime(files, file, kind) {
+  if (files.length > 1) toast('Opening ' + file.name + ' — ' + kind + ' files open one at a time.');
+}
+
+// Asks before unsaved changes are dropped for another file; false keeps them.
+async function mayReplace() {
+  if (!hasDocument() || state.hwp || !isDirty()) return true;
+  const text = el('p', 'modal-text');
+  text.append(el('b', null, state.name), ' has unsaved changes. Opening another file here discards them.');
+  const r = await openDialog({
+    title: 'Unsaved changes', body: text,
+    buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'discard', label: 'Discard changes', danger: true }],
+  });
+  return !!r && r.button === 'discard';
+}
+
+// One new PDF with a page per picture, in order.
+async function picturesToPdf(pictures) {
+  const [{ PDFDocument }, { addImagePage }] = await Promise.all([
+    import('../../vendor/pdf-lib/pdf-lib.esm.min.js'), import('../files/pictures.js')]);
+  const pdf = await PDFDocument.create();
+  for (const f of pictures) await addImagePage(pdf, f);
+  return pdf.save();
+}
+
+// files: page files (Files, or desktopFiles records). opts: plain (pictures
+// as they are, no slide question), here (open in this tab even when it
+// holds a document). Resolves true when a document was opened here.
+async function dispatch(files, opts) {
+  for (const f of files) {
+    let bytes;
+    try { bytes = await readBytes(f); } catch { continue; }
+    const lock = fileLock(bytes, f.name);
+    if (!lock) continue;
+    if (lock.kind === 'aip') f._aip = true;
+    else if (lock.kind === 'oldHwp') f._oldHwp = true;
+    else { await showLockNotice(f, lock); return false; }
   }
+
+  if (host.tabsOn()) {
+    if (has('openInTabs') && (await hooks.openInTabs(files, opts))) return hasDocument();
+  } else if (has('webOpenElsewhere') && (await hooks.webOpenElsewhere(files, opts))) {
+    return false;
+  }
+
+  const hwp = files.filter((f) => isHwpFile(f) && !f._oldHwp);
+  const oldHwp = files.find((f) => f._oldHwp);
+  if (!hwp.length && oldHwp) {
+    oneAtATime(files, oldHwp, 'HWP');
+    return route('openOffice', oldHwp, opts, NOT_YET.openOldHwp);
+  }
+  const mip = !hwp.length && files.find((f) => isMipName(f) || f._aip);
+  if (mip) return route('openMip', mip, opts);
+  if (hwp.length) {
+    oneAtATime(files, hwp[0], 'HWP');
+    return route('openHwp', hwp[0], opts);
+  }
+  const office = files.find(isOfficeFile);
+  if (office) {
+    oneAtATime(files, office, 'Office');
+    return route('openOffice', office, opts);
+  }
+
+  const usable = files.filter((f) => isPdfFile(f) || isImageFile(f));
+  if (!usable.length) {
+    toast(NOTHING_TO_OPEN, true);
+    return false;
+  }
+  const first = usable[0];
+  if (isPdfFile(first) && has('mipKind') && (await hooks.mipKind(await readBytes(first)))) return route('openMip', first, opts);
+  const pictures = usable.filter((f) => !isPdfFile(f));
+  const allPictures = pictures.length === usable.length;
+  if (allPictures && hooks.slidesOpen() && has('openSlides')) return !!(await hooks.openSlides(pictures));
+  if (allPictures && pictures.length >= 2 && !opts.plain && has('openSlides')) {
+    const q = slidesQuestion(pictures.length, uiLang());
+    const r = await openDialog({
+      title: q.title, text: q.text,
+      buttons: [{ id: 'plain', label: q.plain }, { id: 'slides', label: q.slides, primary: true }],
+    });
+    if (!r) throw new Error('cancelled');
+    if (r.button === 'slides') return !!(await hooks.openSlides(pictures));
+    return dispatch(files, { ...opts, plain: true });
+  }
+  if (state.hwp && has('leaveHwp') && !(await hooks.leaveHwp())) return false;
+
+  // The new document is built aside; the shown one stays until it loaded.
+  let bytes;
+  let name;
+  let rest;
+  let crypt = null;
+  let perms = null;
+  const fromPictures = !isPdfFile(first);
+  if (!fromPictures) {
+    const raw = await readBytes(first);
+    if (has('openableBytes')) {
+      const r = await hooks.openableBytes(raw.slice(), first.name);
+      bytes = r && r.bytes;
+      crypt = (r && r.crypt) || null;
+      perms = (r && r.perms) || null;
+    } else {
+      bytes = raw;
+    }
+    name = first.name;
+    rest = usable.slice(1);
+  } else {
+    bytes = await picturesToPdf(pictures);
+    name = pictureDocName(first.name);
+    rest = usable.filter((f) => isPdfFile(f));
+  }
+  if (!bytes || !bytes.length) return false;
+
+  let shown;
+  try {
+    shown = await loadBytes(bytes, name, { fresh: true, unsaved: fromPictures, crypt, perms, confirm: opts.here ? null : mayReplace });
+  } catch (e) {
+    // loadBytes has said why already (or the user kept the document).
+    e._shown = true;
+    throw e;
+  }
+  if (!shown) return false;
+  state.dir = first._dir || '';
+  state.flattenFormOnSave = false;
+  if (has('checkSignaturesOnOpen')) Promise.resolve().then(() => hooks.checkSignaturesOnOpen(bytes)).catch((e) => console.error('signature check failed:', e));
+  const restricted = restrictionsMessage(perms);
+  if (restricted) toast(restricted);
+  if (rest.length) {
+    const msg = 'Appended ' + rest.length + (rest.length === 1 ? ' file' : ' files');
+    if (has('insertFiles')) await hooks.insertFiles(rest, state.numPages, msg);
+    else toast("Opened " + name + ' — adding the pages of ' + rest.map((f) => f.name).join(', ') + " to it isn't supported yet.", true, 6000);
+  }
+  return true;
+}
+
+export async function openFiles(list, opts = {}) {
+  const files = Array.from(list || []).filter(Boolean);
+  if (!files.length) return false;
+  try {
+    return await dispatch(files, opts);
+  } catch (e) {
+    if (isCancel(e)) { state._userCancel = true; return false; }
+    if (!e || !e._shown) toast("Couldn't open: " + messageOf(e), true);
+    return false;
+  }
+}
+
+// Files the shell could not read: each with its own reason, in one message
+// (one message shows at a time).
+function reportUnreadable(bad) {
+  if (!bad.length) return;
+  const ko = uiLang() === 'ko';
+  const parts = bad.map((f) => (ko ? f.name + ' 파일을 열지 못했습니다 (' + f.error + ')' : "Couldn't open " + f.name + ': ' + f.error));
+  toast(parts.join('; '), true, 6000);
+}
+
+async function closeThisTab(message) {
+  try {
+    await host.tabClose();
+  } catch {
+    // This shell cannot close the tab: the message shows here instead.
+    try { localStorage.removeItem('orvel-tabmsg'); } catch { /* storage off */ }
+    if (message) toast(message, true, 6000);
+  }
+}
+
+// Files handed to this tab (by the shell at start-up or later). A tab that
+// was opened only for files none of which opens closes again, leaving its
+// message for the tab shown next.
+export async function openTabFiles(list) {
+  const files = Array.from(list || []);
+  const held = hasDocument();
+  state._lastErr = '';
+  state._userCancel = false;
+  const readable = files.filter((f) => !f.error);
+  const unreadable = files.filter((f) => f.error);
+  if (readable.length) await openFiles(readable);
+  reportUnreadable(unreadable);
+  if (held || hasDocument() || !host.tabsOn()) return hasDocument();
+  // A dialog about the file (or a protected-document sign-in) may still
+  // lead to a document.
+  while (dialogOpen() || state._opening) await sleep(300);
+  if (hasDocument()) return true;
+  if (state._userCancel) {
+    state._userCancel = false;
+    await closeThisTab('');
+    return false;
+  }
+  const message = state._lastErr || tabFailMessage(files.map((f) => f.name), uiLang());
+  try { localStorage.setItem('orvel-tabmsg', JSON.stringify({ m: message, t: Date.now() })); } catch { /* storage off */ }
+  await closeThisTab(message);
   return false;
+}
+
+// The message a closed tab left: shown on whichever tab is shown next.
+export function watchTabMessages() {
+  if (!host.tabsOn()) return;
+  const KEY = 'orvel-tabmsg';
+  const check = () => {
+    if (document.visibilityState !== 'visible') return;
+    let rec = null;
+    try { rec = JSON.parse(localStorage.getItem(KEY) || 'null'); } catch { rec = null; }
+    if (!rec) return;
+    try { localStorage.removeItem(KEY); } catch { /* storage off */ }
+    const age = Date.now() - Number(rec.t);
+    if (typeof rec.m === 'string' && rec.m && age >= 0 && age < 4000) toast(rec.m, true, 6000);
+  };
+  setTimeout(check, 600);
+  window.addEventListener('storage', (e) => { if (e.key === KEY) setTimeout(check, 250); });
+  document.addEventListener('visibilitychange', check);
+}
+
+// The Open command: the native dialog in the shell, the browser's chooser
+// otherwise.
+export async function openCommand() {
+  if (host.inShell()) {
+    let records;
+    try {
+      records = await host.pickFiles({ images: false });
+    } catch (e) {
+      toast("Couldn't open: " + messageOf(e), true);
+      return false;
+    }
+    const files = desktopFiles(records);
+    const ok = files.filter((f) => !f.error);
+    const shown = ok.length ? await openFiles(ok) : false;
+    reportUnreadable(files.filter((f) => f.error));
+    return shown;
+  }
+  const input = el('input');
+  input.type = 'file';
+  input.multiple = true;
+  input.accept = OPEN_ACCEPT;
+  const chosen = new Promise((ok) => input.addEventListener('change', () => ok(Array.from(input.files || [])), { once: true }));
+  input.click();
+  return openFiles(await chosen);
 }
 
 // The example document, shown when there is nothing else; the tab then
@@ -33,6 +300,9 @@ export async function openFiles(list) {
 export async function showSample() {
   const bytes = await makeSampleBytes();
   const shown = await loadBytes(bytes, 'sample.pdf', { sample: true, fresh: true });
-  if (shown) state.tool = 'select';
+  if (shown) {
+    state.tool = 'select';
+    state.dir = '';
+  }
   return shown;
 }

@@ -14,7 +14,8 @@ import * as nav from '../stage/nav.js';
 import { setView } from '../stage/view.js';
 import { loadBytes } from './load.js';
 import { pushHistory, dropHistory, undo } from './history.js';
-import { openFiles } from './open.js';
+import { openFiles, openTabFiles, desktopFiles } from './open.js';
+import { saveDoc, writeDoc, exportBytes, download } from './save.js';
 
 export function exposeTestHooks() {
   window.__orvelTest = {
@@ -23,6 +24,7 @@ export function exposeTestHooks() {
     markSaved() { markSaved(); updateUI(); },
     provide, toast, openDialog, dialogOpen, toggleTheme, reportDoc,
     pages, zoom, nav, setView, loadBytes, pushHistory, dropHistory, undo, openFiles,
+    openTabFiles, desktopFiles, saveDoc, writeDoc, exportBytes, download,
     // Loads a file the test server serves.
     async loadUrl(url, name, opts) {
       const r = await fetch(url);

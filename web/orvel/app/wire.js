@@ -13,8 +13,13 @@ import { wireThumbs } from '../stage/thumbs.js';
 import { wireHand } from '../stage/hand.js';
 import { wireSync } from '../report.js';
 import { undo } from './history.js';
+import { openCommand } from './open.js';
+import { saveDoc } from './save.js';
+import { wireDrop } from './drop.js';
 
 function wireToolRow() {
+  $('bOpen').addEventListener('click', () => openCommand());
+  $('bSave').addEventListener('click', () => saveDoc(false));
   $('bUndo').addEventListener('click', () => undo());
   $('viewSel').addEventListener('change', (e) => setView(e.target.value));
   $('zoomSel').addEventListener('change', (e) => setFit(e.target.value));
@@ -22,6 +27,16 @@ function wireToolRow() {
   for (const b of document.querySelectorAll('#railTabs [data-tab]')) {
     b.addEventListener('click', () => showRailTab(b.dataset.tab));
   }
+}
+
+// Open, Save and Save as work from anywhere, text fields included.
+function wireFileKeys() {
+  window.addEventListener('keydown', (e) => {
+    if (dialogOpen() || !(e.ctrlKey || e.metaKey) || e.altKey) return;
+    const k = e.key.toLowerCase();
+    if (k === 'o' && !e.shiftKey) { e.preventDefault(); openCommand(); }
+    if (k === 's') { e.preventDefault(); saveDoc(e.shiftKey); }
+  });
 }
 
 function wireKeys() {
@@ -63,7 +78,9 @@ function wireSystemTheme() {
 
 export function wirePage() {
   wireToolRow();
+  wireFileKeys();
   wireKeys();
+  wireDrop();
   wireResize();
   wireSystemTheme();
   wireFloatBar();

@@ -23,7 +23,34 @@ const DEFAULTS = {
   hwpMeta: () => '',       // details line while an HWP document is shown
   reorderMove: noop,       // (from, to) move a page
   allowed: () => true,     // (what) permission gate: "annotate", "modify", "print", …
+
+  // Bytes for a file that leaves the page (exportBytes runs them in this
+  // order). Each takes PDF bytes and returns new bytes (or a promise of
+  // them); it must leave its input and the state untouched and throws when
+  // it cannot do its part, which fails the save with its message.
+  applyForm: identity,     // (bytes, {flatten}) typed form values into the fields
   bake: identity,          // (bytes, {keepComments}) state.annos into the pages: as PDF annotations, or drawn when flattening
+  finalizeDeco: identity,  // (bytes) decorations become page content, their record goes
+  protectOut: identity,    // (bytes) the open document's password protection again
+  hasDeco: () => false,    // the document carries decorations (a note in the Save dialog)
+
+  // Handlers of other kinds of file and other places to open them. Absent
+  // (null) until their tool provides them; the opener then says the kind
+  // is not supported yet.
+  openableBytes: null,     // (bytes, name) → {bytes, crypt, perms}; rejects "cancelled" when the user gives up
+  checkSignaturesOnOpen: null, // (bytes) in the background
+  openHwp: null,           // (file) → true when shown
+  leaveHwp: null,          // () → false when the user keeps the HWP document
+  saveHwp: null,           // (asNew)
+  openOffice: null,        // (file) Word, Excel, PowerPoint and Hangul 2.x/3.x
+  openMip: null,           // (file) rights-managed documents
+  mipKind: null,           // (bytes) → truthy for a rights-managed PDF
+  mipDownload: null,       // (bytes, name, mime, opts) → true when written
+  openInTabs: null,        // (files, opts) → true when the files went to tabs
+  webOpenElsewhere: null,  // (files, opts) → true when a new browser tab took them
+  slidesOpen: () => false, // the slide-deck maker is open
+  openSlides: null,        // (pictures) into the slide-deck maker
+  insertFiles: null,       // (files, position, message) pages of further files
 };
 
 export const hooks = { ...DEFAULTS };

@@ -1,0 +1,223 @@
+// Opening and saving on the page: pictures made into pages (checked with
+// poppler and qpdf), files turned away with the open document kept, files
+// handed over at start-up and the tab that failed to open them, the Save
+// dialog and what reaches the shell's Save, and dropped files.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { deflateSync } from 'node:zlib';
+import { openPage, launchBrowser } from './lib/harness.mjs';
+import { corpus, tempDir } from './lib/fixtures.mjs';
+
+const READ_ERROR = "Couldn't read this PDF — it may be encrypted or damaged.";
+const THREE = corpus('pdf/pdfjs__doc_1_3_pages.pdf');
+const MINIMAL = corpus('pdf/qpdf__minimal.pdf');
+
+let browser;
+let tmp;
+before(async () => { browser = await launchBrowser(); tmp = tempDir(); });
+after(async () => { await browser?.close(); tmp?.remove(); });
+
+const rec = (name, file, dir = '/docs') => ({ name, data: [...readFileSync(file)], dir });
+
+// A w × h PNG; with alpha its right half is fully transparent.
+function png(w, h, alpha) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => { let c = n; for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1; return c >>> 0; });
+  const crc = (b) => { let c = 0xffffffff; for (const x of b) c = crcTable[(c ^ x) & 255] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
+  const chunk = (type, data) => {
+    const b = Buffer.alloc(12 + data.length);
+    b.writeUInt32BE(data.length); b.write(type, 4, 'latin1'); data.copy(b, 8);
+    b.writeUInt32BE(crc(b.subarray(4, 8 + data.length)), 8 + data.length);
+    return b;
+  };
+  const px = alpha ? 4 : 3;
+  const raw = Buffer.alloc((w * px + 1) * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const o = y * (w * px + 1) + 1 + x * px;
+      raw[o] = 200; raw[o + 1] = (x * 4) & 255; raw[o + 2] = (y * 8) & 255;
+      if (alpha) raw[o + 3] = x < w / 2 ? 255 : 0;
+    }
+  }
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w); ihdr.writeUInt32BE(h, 4); ihdr[8] = 8; ihdr[9] = alpha ? 6 : 2;
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+const tool = (cmd, ...args) => execFileSync(cmd, args, { encoding: 'utf8' });
+const pageSizes = (file) => [...tool('pdfinfo', '-f', '1', '-l', '99', file).matchAll(/^Page +\d+ size: +([\d.]+) x ([\d.]+) pts/gm)]
+  .map((m) => [Math.round(Number(m[1])), Math.round(Number(m[2]))]);
+// pdfimages -list rows: [type, width, height].
+const images = (file) => tool('pdfimages', '-list', file).split('\n').slice(2).filter(Boolean)
+  .map((l) => l.trim().split(/\s+/)).map((c) => [c[2], Number(c[3]), Number(c[4])]);
+
+async function docFile(h, name) {
+  const bytes = await h.page.evaluate(() => Array.from(window.__orvelTest.state.bytes));
+  const path = tmp.path(name);
+  writeFileSync(path, Buffer.from(bytes));
+  return path;
+}
+
+const toastNow = (h) => h.page.evaluate(() => { const e = document.getElementById('toast'); return { text: e.textContent, error: e.classList.contains('error') }; });
+const docNow = (h) => h.page.evaluate(() => {
+  const s = window.__orvelTest.state;
+  return { name: s.name, n: s.numPages, sample: s.sample, dirty: window.__orvelTest.isDirty() };
+});
+
+test('pictures become pages: upright, transparent where they were, long side 842 pt', async (t) => {
+  // A landscape JPEG from the browser's encoder, turned by its EXIF tag only.
+  const h = await openPage({ browser, testHooks: true });
+  t.after(() => h.close());
+  const jpeg = await h.page.evaluate(async () => {
+    const c = document.createElement('canvas');
+    c.width = 400; c.height = 200;
+    const g = c.getContext('2d');
+    g.fillStyle = '#c33'; g.fillRect(0, 0, 400, 200); g.fillStyle = '#33c'; g.fillRect(0, 0, 100, 200);
+    const b = await new Promise((ok) => c.toBlob(ok, 'image/jpeg', 0.9));
+    return Array.from(new Uint8Array(await b.arrayBuffer()));
+  });
+  const sideways = tmp.path('sideways.jpg');
+  writeFileSync(sideways, Buffer.from(jpeg));
+  tool('exiftool', '-q', '-overwrite_original', '-Orientation=6', '-n', sideways);
+  const clear = tmp.path('clear.png');
+  writeFileSync(clear, png(64, 32, true));
+  const heic = tmp.path('photo.heic');
+  writeFileSync(tmp.path('rgb.png'), png(64, 32, false));
+  tool('heif-enc', '-q', '90', '-o', heic, tmp.path('rgb.png'));
+  const svg = tmp.path('wide.svg');
+  writeFileSync(svg, '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50"><rect width="60" height="50" fill="#2b50e0"/>'
+    + '<script>window.parent.__hit = 1</script><image href="http://127.0.0.1:9/x.png" width="10" height="10"/></svg>');
+
+  const rows = [
+    // [what, handed-over files, doc name, page sizes, pdfimages rows]
+    ['a JPEG with EXIF orientation 6 becomes a portrait page', [rec('sideways.jpg', sideways)], 'sideways.pdf',
+      [[421, 842]], [['image', 200, 400]]],
+    ['a transparent PNG handed over without a type keeps its soft mask', [rec('clear.png', clear)], 'clear.pdf',
+      [[842, 421]], [['image', 64, 32], ['smask', 64, 32]]],
+    ['an SVG with only a viewBox is drawn at 2400 × 1200 px', [rec('wide.svg', svg)], 'wide.pdf',
+      [[842, 421]], [['image', 2400, 1200], ['smask', 2400, 1200]]],
+    ['a HEIC photo is decoded by libheif', [rec('photo.HEIC', heic)], 'photo.pdf', [[842, 421]], [['image', 64, 32]]],
+    ['several pictures make one page each, named after the first', [rec('clear.png', clear), rec('sideways.jpg', sideways), rec('wide.svg', svg)],
+      'clear.pdf', [[842, 421], [421, 842], [842, 421]], null],
+  ];
+  for (const [what, files, name, sizes, imgs] of rows) {
+    // (The previous row's document is unsaved: taken as saved, it goes without a question.)
+    await h.page.evaluate(() => window.__orvelTest.markSaved());
+    const shown = await h.page.evaluate((list) => window.__orvelTest.openFiles(window.__orvelTest.desktopFiles(list)), files);
+    assert.equal(shown, true, what);
+    assert.deepEqual(await docNow(h), { name, n: sizes.length, sample: false, dirty: true }, what);
+    const out = await docFile(h, name);
+    assert.deepEqual(pageSizes(out), sizes, what);
+    if (imgs) assert.deepEqual(images(out), imgs, what);
+    tool('qpdf', '--check', out);
+  }
+  assert.equal(await h.page.evaluate(() => window.__hit), undefined, 'the SVG\'s script never ran');
+  assert.deepEqual(h.errors, []);
+});
+
+test('files that cannot be opened are explained and the open document stays', async (t) => {
+  const h = await openPage({ browser, testHooks: true });
+  t.after(() => h.close());
+  await h.page.evaluate((list) => window.__orvelTest.openFiles(window.__orvelTest.desktopFiles(list)), [rec('three.pdf', THREE)]);
+  await h.page.evaluate(() => { window.__orvelTest.pushHistory('note'); window.__orvelTest.state.annos.set(0, [{ type: 'note', x: 1, y: 1 }]); });
+  const kept = { name: 'three.pdf', n: 3, sample: false, dirty: true };
+  const bad = tmp.path('bad.jpg');
+  writeFileSync(bad, Buffer.from('\xff\xd8\xff\xe0 not really a JPEG', 'latin1'));
+  const notSvg = tmp.path('page.svg');
+  writeFileSync(notSvg, '<html xmlns="http://www.w3.org/1999/xhtml"><body>hi</body></html>');
+  const rows = [
+    // [file, notice dialog title or null, message]
+    [rec('secret.docx', corpus('office-encrypted/poi__protected_agile.docx')), 'Password-protected Office file', null],
+    [rec('old.hwp', corpus('hwp3/hwpmcp__hwp3-sample.hwp')), null, "Hangul 2.x/3.x documents can't be opened yet: old.hwp"],
+    [rec('blank.hwp', corpus('hwp/hwplib__blank.hwp')), null, "HWP and HWPX documents can't be opened yet: blank.hwp"],
+    [rec('Word6.doc', corpus('doc/poi__Word6.doc')), null, "Word, Excel and PowerPoint files can't be opened yet: Word6.doc"],
+    [rec('notes.txt', MINIMAL), null, 'Open a PDF, pictures, an HWP/HWPX or a Word/Excel/PowerPoint file.'],
+    [rec('bad.jpg', bad), null, "Couldn't open: Couldn't read the picture bad.jpg"],
+    [rec('page.svg', notSvg), null, "Couldn't open: Couldn't read the SVG picture"],
+    [rec('damaged.pdf', corpus('pdf/qpdf__bad1.pdf')), null, READ_ERROR],
+  ];
+  for (const [file, title, message] of rows) {
+    await h.page.evaluate(() => { window.__orvelTest.state._userCancel = false; window.__orvelTest.toast(''); });
+    const done = h.page.evaluate((f) => window.__orvelTest.openFiles(window.__orvelTest.desktopFiles([f])), file);
+    if (title) {
+      await h.page.waitForSelector('dialog.modal');
+      assert.equal(await h.page.textContent('.modal-title'), title, file.name);
+      assert.match(await h.page.textContent('dialog.modal b'), new RegExp('^' + file.name + '$'));
+      await h.page.click('dialog.modal button.primary');
+    }
+    assert.equal(await done, false, file.name);
+    if (message) assert.deepEqual(await toastNow(h), { text: message, error: true }, file.name);
+    else assert.equal(await h.page.evaluate(() => window.__orvelTest.state._userCancel), true, file.name);
+    assert.deepEqual(await docNow(h), kept, file.name);
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.annos.get(0).length), 1, file.name);
+  }
+
+  // A handler, once provided, takes its kind of file.
+  const got = await h.page.evaluate(async (f) => {
+    const o = window.__orvelTest;
+    let seen = null;
+    o.provide('openHwp', async (file) => { seen = [file.name, file._dir, file.size]; return true; });
+    const r = await o.openFiles(o.desktopFiles([f]));
+    return { r, seen };
+  }, rec('blank.hwp', corpus('hwp/hwplib__blank.hwp'), '/in'));
+  assert.deepEqual(got, { r: true, seen: ['blank.hwp', '/in', readFileSync(corpus('hwp/hwplib__blank.hwp')).length] });
+
+  // Opening over unsaved changes asks first; cancelling keeps them.
+  const asked = h.page.evaluate((f) => window.__orvelTest.openFiles(window.__orvelTest.desktopFiles([f])), rec('minimal.pdf', MINIMAL));
+  await h.page.waitForSelector('dialog.modal');
+  assert.equal(await h.page.textContent('.modal-title'), 'Unsaved changes');
+  await h.page.click('dialog.modal button[data-id="cancel"]');
+  assert.equal(await asked, false);
+  assert.deepEqual(await docNow(h), kept);
+});
+
+test('start-up: each unreadable file is reported on its own and the others still open', async () => {
+  const h = await openPage({ browser, testHooks: true, replies: { take_open_files: [
+    { name: 'gone.pdf', data: null, dir: '/docs', error: 'No such file or directory' },
+    rec('three.pdf', THREE),
+    { name: 'locked.pdf', data: null, dir: '/docs', error: 'Permission denied' },
+  ] } });
+  try {
+    assert.deepEqual(await docNow(h), { name: 'three.pdf', n: 3, sample: false, dirty: false });
+    assert.deepEqual(await toastNow(h), { text: "Couldn't open gone.pdf: No such file or directory; Couldn't open locked.pdf: Permission denied", error: true });
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.dir), '/docs');
+  } finally { await h.close(); }
+});
+
+test('a tab opened for a file that does not open closes and the next tab shown says why, once', async () => {
+  const h = await openPage({ browser, testHooks: true, replies: { take_open_files: [rec('damaged.pdf', corpus('pdf/qpdf__bad1.pdf'))] } });
+  try {
+    assert.ok((await h.calls()).some((c) => c.name === 'tab_close'), 'the tab closes');
+    const stored = JSON.parse(await h.page.evaluate(() => localStorage.getItem('orvel-tabmsg')));
+    assert.equal(stored.m, READ_ERROR);
+    // The tab shown next (same profile) shows the message and clears it.
+    const next = await h.page.context().newPage();
+    await next.goto(h.origin + '/');
+    await next.waitForFunction(() => document.getElementById('toast').classList.contains('show'), null, { timeout: 5000 });
+    assert.equal(await next.textContent('#toast'), READ_ERROR);
+    assert.equal(await next.evaluate(() => localStorage.getItem('orvel-tabmsg')), null);
+  } finally { await h.close(); }
+
+  // A shell that cannot close tabs yet: the message shows in this tab, which
+  // falls back to the example.
+  const h2 = await openPage({ browser, testHooks: true, replies: {
+    take_open_files: [rec('notes.txt', MINIMAL)], tab_close: { reject: 'not available yet: tab_close' } } });
+  try {
+    assert.deepEqual(await toastNow(h2), { text: 'Open a PDF, pictures, an HWP/HWPX or a Word/Excel/PowerPoint file.', error: true });
+    assert.equal((await docNow(h2)).sample, true);
+    assert.equal(await h2.page.evaluate(() => localStorage.getItem('orvel-tabmsg')), null);
+  } finally { await h2.close(); }
+
+  // A notice the user closes: the tab closes without a message.
+  const h3 = await openPage({ browser, testHooks: true });
+  try {
+    const done = h3.page.evaluate((f) => window.__orvelTest.openTabFiles(window.__orvelTest.desktopFiles([f])),
+      rec('secret.docx', corpus('office-encrypted/poi__protected_agile.docx')));
+    await h3.page.waitForSelector('dialog.modal');
+    await h3.page.keyboard.press('Escape');
+    assert.equal(await done, false);
+    assert.ok((await h3.calls()).some((c) => c.name === 'tab_close'));
+    assert.equal(await h3.page.evaluate(() => localStorage.getItem('orvel-tabmsg')), null);
+  } finally { await h3.close(); }
+});
