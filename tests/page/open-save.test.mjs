@@ -221,3 +221,137 @@ test('a tab opened for a file that does not open closes and the next tab shown s
     assert.equal(await h3.page.evaluate(() => localStorage.getItem('orvel-tabmsg')), null);
   } finally { await h3.close(); }
 });
+
+test('saving: the dialog, the bytes the shell receives and the name the user finally chose', async (t) => {
+  const h = await openPage({ browser, testHooks: true, replies: { take_open_files: [rec('report-edited-3.pdf', THREE, '/home/u/docs')] } });
+  t.after(() => h.close());
+  const T = (fn, arg) => h.page.evaluate(fn, arg);
+  // The shell's save, answering from a queue and keeping what it was given.
+  await T(() => {
+    window.__saves = [];
+    window.__answers = [];
+    window.orvel.save = async (filename, data, dir) => {
+      window.__saves.push({ filename, dir, bytes: Array.from(data) });
+      const a = window.__answers.shift();
+      if (a && a.reject) throw a.reject;
+      return a;
+    };
+  });
+  const answer = (a) => T((x) => window.__answers.push(x), a);
+  const lastSave = async () => { const s = await T(() => window.__saves.at(-1)); return { ...s, bytes: Buffer.from(s.bytes) }; };
+  const saves = () => T(() => window.__saves.length);
+  const original = readFileSync(THREE);
+
+  await t.test('a document without changes is written at once under its own name and folder', async () => {
+    await answer({ path: '/home/u/docs/report-edited-3.pdf' });
+    assert.equal(await T(() => window.__orvelTest.saveDoc(false)), true);
+    const s = await lastSave();
+    assert.deepEqual([s.filename, s.dir, s.bytes.equals(original)], ['report-edited-3.pdf', '/home/u/docs', true]);
+    assert.deepEqual(await toastNow(h), { text: 'Saved /home/u/docs/report-edited-3.pdf', error: false });
+  });
+
+  // From here on: a change with a comment, and writers that leave a mark.
+  await T(() => {
+    const o = window.__orvelTest;
+    o.pushHistory('note');
+    o.state.annos.set(1, [{ type: 'note', x: 5, y: 5, text: 'hi' }]);
+    const mark = (m) => (bytes, opts) => { window.__steps.push([m, opts || null]); return Uint8Array.from([...bytes, m]); };
+    window.__steps = [];
+    o.provide('applyForm', mark(1));
+    o.provide('bake', mark(2));
+    o.provide('finalizeDeco', mark(3));
+    o.provide('protectOut', mark(4));
+  });
+  const dialogText = () => T(() => ({
+    title: document.querySelector('.modal-title').textContent,
+    texts: [...document.querySelectorAll('dialog .modal-text')].map((p) => p.textContent),
+    name: document.getElementById('saveName').value,
+    selected: (() => { const i = document.getElementById('saveName'); return i.value.slice(i.selectionStart, i.selectionEnd); })(),
+    focused: document.activeElement.id,
+    boxes: [...document.querySelectorAll('dialog input[type=checkbox]')].map((b) => [b.id, b.checked]),
+  }));
+
+  await t.test('Save as new: comments flattened when ticked, the name and folder from the path the shell wrote', async () => {
+    const before = await saves();
+    const done = T(() => window.__orvelTest.saveDoc(true));
+    await h.page.waitForSelector('#saveName');
+    assert.deepEqual(await dialogText(), {
+      title: 'Save changes',
+      texts: ['This PDF has unsaved changes. Save a copy under a new name to keep the original, or replace report-edited-3.pdf.'],
+      name: 'report-edited-4.pdf', selected: 'report-edited-4', focused: 'saveName', boxes: [['saveFlatten', false]],
+    });
+    await h.page.fill('#saveName', '  typed.pdf ');
+    await h.page.check('#saveFlatten');
+    await answer({ path: '/elsewhere/Chosen.pdf' });
+    await h.page.click('dialog button[data-id="new"]');
+    assert.equal(await done, true);
+    assert.equal(await saves(), before + 1);
+    const s = await lastSave();
+    assert.deepEqual([s.filename, s.dir], ['typed.pdf', '/home/u/docs']);
+    assert.ok(s.bytes.subarray(0, original.length).equals(original));
+    assert.deepEqual([...s.bytes.subarray(original.length)], [2, 3, 4], 'comments baked, decorations finalised, protection applied');
+    assert.deepEqual(await T(() => window.__steps.map(([m, o]) => [m, o])), [[2, { keepComments: false }], [3, null], [4, null]]);
+    assert.deepEqual(await T(() => [window.__orvelTest.state.name, window.__orvelTest.state.dir, window.__orvelTest.isDirty(),
+      localStorage.getItem('orvel-flatten'), document.getElementById('docName').textContent]),
+    ['Chosen.pdf', '/elsewhere', false, '1', 'Chosen.pdf']);
+  });
+
+  await t.test('a cancelled native dialog says nothing and a failed write says why; both keep the unsaved mark', async () => {
+    await T(() => { window.__orvelTest.pushHistory('more'); window.__orvelTest.toast(''); });
+    for (const [reply, message] of [[{ canceled: true }, ''], [{ reject: 'No space left on device' }, 'Save failed: No space left on device']]) {
+      const done = T(() => window.__orvelTest.saveDoc(false));
+      await h.page.waitForSelector('#saveName');
+      await answer(reply);
+      // The remembered choice is ticked; Replace original keeps the name.
+      assert.deepEqual((await dialogText()).boxes, [['saveFlatten', true]]);
+      await h.page.click('dialog button[data-id="replace"]');
+      assert.equal(await done, false);
+      assert.equal((await lastSave()).filename, 'Chosen.pdf');
+      assert.deepEqual(await toastNow(h), { text: message, error: !!message });
+      assert.equal(await T(() => window.__orvelTest.isDirty()), true);
+    }
+  });
+
+  await t.test('an empty name is refused and the dialog comes back', async () => {
+    const before = await saves();
+    const done = T(() => window.__orvelTest.saveDoc(true));
+    await h.page.waitForSelector('#saveName');
+    await h.page.fill('#saveName', '   ');
+    await h.page.press('#saveName', 'Enter');
+    await h.page.waitForFunction(() => document.getElementById('saveName') && document.getElementById('saveName').value === '');
+    assert.deepEqual(await toastNow(h), { text: 'Enter a file name.', error: true });
+    await h.page.keyboard.press('Escape');
+    assert.equal(await done, false);
+    assert.equal(await saves(), before);
+  });
+  assert.deepEqual(h.errors, []);
+});
+
+test('dropped files: the drop target follows the drag, text drags show nothing, a drop opens the files', async () => {
+  const h = await openPage({ browser, testHooks: true });
+  try {
+    const r = await h.page.evaluate(async (bytes) => {
+      const shown = () => !document.getElementById('dropTarget').hidden;
+      const files = new DataTransfer();
+      files.items.add(new File([Uint8Array.from(bytes)], 'dropped.png', { type: 'image/png' }));
+      const text = new DataTransfer();
+      text.setData('text/plain', 'page 2');
+      const fire = (type, dt, target = document.body) => target.dispatchEvent(new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
+      const seen = [];
+      fire('dragenter', text);
+      seen.push(shown());
+      fire('dragenter', files);
+      fire('dragenter', files, document.getElementById('stage'));
+      fire('dragleave', files, document.body);
+      seen.push(shown());
+      fire('dragleave', files, document.getElementById('stage'));
+      seen.push(shown());
+      fire('dragenter', files);
+      fire('drop', files);
+      seen.push(shown());
+      await new Promise((ok) => { const w = () => (window.__orvelTest.state.name === 'dropped.pdf' ? ok() : setTimeout(w, 50)); w(); });
+      return { seen, n: window.__orvelTest.state.numPages };
+    }, [...png(20, 10, true)]);
+    assert.deepEqual(r, { seen: [false, true, false, false], n: 1 });
+  } finally { await h.close(); }
+});
