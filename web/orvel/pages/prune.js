@@ -9,6 +9,7 @@ import { PDFRef, PDFDict, PDFArray, PDFStream, PDFName } from '../../vendor/pdf-
 const TYPE = PDFName.of('Type');
 const PAGE = PDFName.of('Page');
 const KIDS = PDFName.of('Kids');
+const ANNOTS = PDFName.of('Annots');
 
 // The page tree's leaves in order as [{ref, node}], read from the tree
 // itself: pdf-lib's own page list is not renewed when a page is removed.
@@ -68,7 +69,15 @@ export function dropUnreachable(doc) {
 // form appearances left as they are, no page added to an empty document.
 // Without object streams the catalog (and its decoration record) stays
 // readable in the bytes, which hasDeco relies on; it is also faster.
+// Saving yields every 50 objects by default; in one go it is about four
+// times faster. Empty /Annots arrays (pdf-lib gives every page it makes
+// one) are dropped: they say nothing and make every later load look for
+// comments in the whole file.
 export async function saveKept(doc) {
+  for (const { node } of pageLeaves(doc)) {
+    const a = node.lookup(ANNOTS);
+    if (a instanceof PDFArray && a.size() === 0) node.delete(ANNOTS);
+  }
   dropUnreachable(doc);
-  return doc.save({ updateFieldAppearances: false, addDefaultPage: false, useObjectStreams: false });
+  return doc.save({ updateFieldAppearances: false, addDefaultPage: false, useObjectStreams: false, objectsPerTick: Infinity });
 }

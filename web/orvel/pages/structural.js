@@ -26,7 +26,9 @@ function author() {
   try { return localStorage.getItem(AUTHOR_KEY) || ''; } catch { return ''; }
 }
 
-export const loadPdf = (bytes) => PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
+// pdf-lib yields to the event loop every 100 objects while parsing by
+// default, which on a 2,000-page file costs about as much as the parse.
+export const loadPdf = (bytes) => PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false, parseSpeed: Infinity });
 
 // The comments and typed form values written into the bytes, not flattened.
 async function withOverlay(bytes, comments) {
