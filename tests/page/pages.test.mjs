@@ -237,3 +237,79 @@ test('splitting 10 pages every 3 gives four clean files in one zip; extract writ
     assert.equal(qpdfCheck(exFile), '');
   });
 });
+
+test('inserting a PDF and a picture puts their pages at the position; Purview files and other kinds are refused', async () => {
+  const file = textPages(tmp.path('host.pdf'), 3);
+  const extra = textPages(tmp.path('extra.pdf'), 2);
+  await withDoc(file, 'host.pdf', async (h, T) => {
+    const r = await T(async (pdf) => {
+      const P = window.__orvelPages;
+      const s = window.__orvelTest.state;
+      const msg = () => document.getElementById('toast').textContent;
+      const c = document.createElement('canvas');
+      c.width = 200;
+      c.height = 100;
+      c.getContext('2d').fillRect(0, 0, 50, 50);
+      const png = new Uint8Array(await (await new Promise((ok) => c.toBlob(ok, 'image/png'))).arrayBuffer());
+      const out = {};
+      out.purview = [await P.insertFiles([{ name: 'a.pdf', data: pdf }, { name: 'secret.ppdf', data: [1] }], 1), msg()];
+      out.other = [await P.insertFiles([{ name: 'notes.txt', data: [65] }], 1), msg()];
+      out.ok = [await P.insertFiles([{ name: 'extra.pdf', data: pdf }, { name: 'pic.png', data: Array.from(png) }], 1), msg()];
+      const sizes = [];
+      for (let i = 1; i <= s.numPages; i++) { const v = (await s.doc.getPage(i)).view; sizes.push([Math.round(v[2] - v[0]), Math.round(v[3] - v[1])]); }
+      return { out, n: s.numPages, current: s.current, sel: [...s.selected], sizes };
+    }, Array.from(readFileSync(extra)));
+    assert.deepEqual(r.out, {
+      purview: [false, "Documents protected by Microsoft Purview can't be added to another PDF."],
+      other: [false, 'Choose PDF or picture files.'],
+      ok: [true, 'Inserted 2 files'],
+    });
+    assert.deepEqual([r.n, r.current, r.sel], [6, 1, [1]]);
+    assert.deepEqual(r.sizes[3], [842, 421], 'the picture page has its proportions, long side 842 pt');
+    const out = await exported(T, 'host-ins.pdf');
+    assert.deepEqual([...pdftotext(out).matchAll(/SECRET-(\d)/g)].map((m) => m[1]), ['1', '1', '2', '2', '3']);
+  });
+});
+
+test('the range dialog selects the pages typed, clamped to the document', async () => {
+  const file = textPages(tmp.path('range.pdf'), 5);
+  await withDoc(file, 'range.pdf', async (h, T) => {
+    const r = await T(async () => {
+      const P = window.__orvelPages;
+      const s = window.__orvelTest.state;
+      const run = async (text) => {
+        const p = P.openRange();
+        const dlg = document.querySelector('dialog.modal');
+        const prefill = dlg.querySelector('input[name="pages"]').value;
+        dlg.querySelector('input[name="pages"]').value = text;
+        dlg.querySelector('button[data-id="select"]').click();
+        await p;
+        return [prefill, [...s.selected].sort(), s.current, document.getElementById('toast').textContent];
+      };
+      return [await run('3-5, 9, x, 2-999999999'), await run('0, 7-9')];
+    });
+    assert.deepEqual(r[0], ['1-3', [1, 2, 3, 4], 1, '4 page(s) selected']);
+    assert.deepEqual(r[1].slice(3), ['No valid pages.']);
+  });
+});
+
+test('Ctrl+Z undoes a page operation, but not while a text field has the focus', async () => {
+  const file = textPages(tmp.path('keys.pdf'), 2);
+  await withDoc(file, 'keys.pdf', async (h, T) => {
+    await T(async () => {
+      await window.__orvelPages.rotate(90);
+      const field = document.createElement('input');
+      field.id = 'probeField';
+      document.body.append(field);
+    });
+    await h.page.focus('#probeField');
+    await h.page.keyboard.press('Control+z');
+    const inField = await T(() => window.__orvelTest.state.history.length);
+    await T(() => document.getElementById('probeField').blur());
+    await h.page.keyboard.press('Control+z');
+    await h.page.waitForFunction(() => document.getElementById('toast').textContent === 'Undone');
+    const after = await T(async () => ({ n: window.__orvelTest.state.history.length, rot: (await window.__orvelTest.state.doc.getPage(1)).rotate }));
+    assert.equal(inField, 1);
+    assert.deepEqual(after, { n: 0, rot: 0 });
+  });
+});

@@ -11,12 +11,13 @@ import { parseRange } from './range.js';
 import { buildPagesMenu } from './toolbar.js';
 import { finalizeDeco, hasDeco, setDecoration, decoState } from '../deco/apply.js';
 import { openWatermark, openNumbers, openHeaderFooter } from '../deco/dialogs.js';
-import { setHistoryByteLimit } from '../app/history.js';
+import { setHistoryByteLimit, wireUndoKey } from '../app/history.js';
 
 provide('reorderMove', reorderMove);
 provide('insertFiles', insertFiles);
 provide('finalizeDeco', finalizeDeco);
 provide('hasDeco', hasDeco);
+wireUndoKey();
 
 buildPagesMenu([
   ['Rotate right', () => rotate(90)], ['Rotate left', () => rotate(-90)], ['Delete pages…', del],
