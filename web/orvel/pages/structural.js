@@ -61,7 +61,8 @@ export async function structural(transform, message, perm = 'assemble') {
       const after = pageFrames(out);
       const bytes = await finishRewrite(out);
       state.annos = remapRecords(kept, before, after);
-      state.form = new Map();
+      // Typed values went into the fields only when the forms tool is there.
+      if (has('applyForm')) state.form = new Map();
       state.selAnno = null;
       if (ctx.view) Object.assign(state, ctx.view);
       await loadBytes(bytes);
