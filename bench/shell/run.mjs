@@ -75,16 +75,17 @@ async function transportFigures() {
       const up = [], down = [];
       for (let i = 0; i < 3; i++) {
         let t = performance.now();
-        const token = await (await call('stage_file', big, { 'content-type': 'application/octet-stream', 'x-filename': 'big.pdf' })).json();
+        // As the bridge sends and reads bytes: Blob bodies.
+        const token = await (await call('stage_file', new Blob([big]), { 'content-type': 'application/octet-stream', 'x-filename': 'big.pdf' })).json();
         up.push(performance.now() - t);
         t = performance.now();
-        const got = await (await call('read_open_file', JSON.stringify({ token }), { 'content-type': 'application/json' })).arrayBuffer();
+        const got = await (await (await call('read_open_file', JSON.stringify({ token }), { 'content-type': 'application/json' })).blob()).arrayBuffer();
         down.push(performance.now() - t);
         if (got.byteLength !== big.length) throw new Error('short read');
       }
       // The same bytes through the bridge's own path.
       let t = performance.now();
-      const [file] = await window.orvel.takeOpenFiles([{ token: await (await call('stage_file', big,
+      const [file] = await window.orvel.takeOpenFiles([{ token: await (await call('stage_file', new Blob([big]),
         { 'content-type': 'application/octet-stream' })).json(), name: 'big.pdf', dir: '' }]);
       const bridgeDown = performance.now() - t;
       if (file.data.length !== big.length) throw new Error('short read');

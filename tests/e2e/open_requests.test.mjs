@@ -9,11 +9,12 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { captureSecret, startOrvel, tabNames } from './lib/orvel.mjs';
 import { waitFor } from './lib/cdp.mjs';
 import { commandCaller } from './lib/command.mjs';
+import { tinyPdf } from './lib/pdf.mjs';
 
 function files(dir, names) {
   for (const n of names) {
     if (n.endsWith('/')) mkdirSync(join(dir, n), { recursive: true });
-    else writeFileSync(join(dir, n), `%PDF-1.4 ${n}\n`);
+    else writeFileSync(join(dir, n), n.endsWith('.txt') ? 'notes' : tinyPdf(n));
   }
 }
 

@@ -9,6 +9,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { captureSecret, startOrvel, tabNames, visibleWindows } from './lib/orvel.mjs';
 import { waitFor } from './lib/cdp.mjs';
 import { rawRequest } from './lib/http.mjs';
+import { tinyPdf } from './lib/pdf.mjs';
 
 let o;
 before(async () => { o = await startOrvel(); });
@@ -18,7 +19,7 @@ const host = () => `orvel.localhost:${o.port}`;
 
 test('a second launch hands its file to the running instance and ends at once', async () => {
   const file = join(o.session.dir, 'second.pdf');
-  writeFileSync(file, '%PDF-1.4\n');
+  writeFileSync(file, tinyPdf('second'));
   const started = Date.now();
   const second = o.session.launch(['second.pdf']);
   const code = await Promise.race([second.exited, sleep(2000).then(() => 'still running')]);

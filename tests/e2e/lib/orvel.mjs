@@ -90,11 +90,20 @@ export async function startOrvel(args = [], { prepare, ...opts } = {}) {
   if (prepare) await prepare(session.dir);
   const app = session.launch(args, opts);
   try {
-    const target = await waitFor(async () => (await session.targets())
-      .find((t) => t.url.startsWith('http://orvel.localhost:')), { timeout: 60000, what: 'the first tab' });
-    const page = await attach(target);
-    await waitFor(() => page.evaluate("document.documentElement.dataset.ready === '1'"),
-      { timeout: 60000, what: 'the page to start' });
+    // The shown tab: a tab behind it gets no animation frames, so its page
+    // may finish starting only once it is shown.
+    const attached = new Map();
+    const page = await waitFor(async () => {
+      for (const t of await session.targets()) {
+        if (!t.url.startsWith('http://orvel.localhost:')) continue;
+        if (!attached.has(t.id)) attached.set(t.id, await attach(t));
+        const p = attached.get(t.id);
+        if (await p.evaluate("document.visibilityState === 'visible' && document.documentElement.dataset.ready === '1'")) return p;
+      }
+      return null;
+    }, { timeout: 60000, what: 'the shown tab to start' });
+    for (const p of attached.values()) if (p !== page) await p.close().catch(() => {});
+    const target = page.target;
     const origin = new URL(target.url).origin;
     return { session, app, page, origin, port: Number(new URL(target.url).port),
       close: async () => { await page.close().catch(() => {}); await session.close(); } };
