@@ -5,6 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { openPage, launchBrowser } from './lib/harness.mjs';
 import { tempDir } from './lib/fixtures.mjs';
 import { textPages, pdftotext, qdfText, qpdfCheck, writeBytes } from './lib/pages-fixtures.mjs';
@@ -90,7 +91,7 @@ test('a watermark changed with "Same pages as now" stays on its pages; saved fil
       const r = await fetch(u);
       const P = window.__orvelPages;
       return P.decoState(new Uint8Array(await r.arrayBuffer()));
-    }, 'data:application/pdf;base64,' + (await import('node:fs')).readFileSync(out).toString('base64'));
+    }, 'data:application/pdf;base64,' + readFileSync(out).toString('base64'));
     assert.deepEqual(again.meta, {});
     assert.deepEqual(again.pages.wm, []);
   });
@@ -133,5 +134,29 @@ test('the undo stack drops its oldest steps past its byte limit and says so', as
     assert.deepEqual(r.msgs, [1, 2, 2, 2]);
     assert.equal(r.seen, 2);
     assert.equal(r.toast, 'Rotated 1 page(s) — the oldest undo step was dropped to save memory.');
+  });
+});
+
+test('a decoration record packed in an object stream is still found, noted and made permanent', async () => {
+  await withDoc(2, 'packed.pdf', async (T) => {
+    const working = await T(async () => {
+      await window.__orvelPages.setDecoration('num', { fmt: '{n}', pos: 'bottom-center', start: 1, size: 11 });
+      return Array.from(window.__orvelTest.state.bytes);
+    });
+    const plain = writeBytes(tmp.path('packed-plain.pdf'), working);
+    const packed = tmp.path('packed-objstm.pdf');
+    execFileSync('qpdf', ['--object-streams=generate', plain, packed]);
+    assert.doesNotMatch(readFileSync(packed, 'latin1'), /OrvelDeco/, 'the record is out of sight in the file');
+    const r = await T(async (data) => {
+      const t = window.__orvelTest;
+      await t.loadBytes(new Uint8Array(data), 'packed.pdf', { fresh: true });
+      t.hooks.hasDeco();
+      for (let k = 0; k < 200 && !t.hooks.hasDeco(); k++) await new Promise((ok) => setTimeout(ok, 20));
+      return t.hooks.hasDeco();
+    }, Array.from(readFileSync(packed)));
+    assert.equal(r, true);
+    const qdf = qdfText(await exported(T, 'packed-out.pdf'));
+    assert.match(qdf, /\/Artifact BMC/);
+    assert.doesNotMatch(qdf, /OrvelNum|OrvelDeco/);
   });
 });

@@ -69,7 +69,7 @@ export async function setDecoration(kind, settings, wmPages) {
 }
 
 const KEY_BYTES = new TextEncoder().encode(DECO_KEY);
-const OBJSTM = new TextEncoder().encode('/ObjStm');
+const OBJSTM = new TextEncoder().encode('ObjStm');
 
 function contains(bytes, needle) {
   const first = needle[0];
@@ -80,27 +80,55 @@ function contains(bytes, needle) {
   return false;
 }
 
-// Whether bytes may carry decorations. The record sits in the catalog,
-// readable in the file unless the catalog is packed in an object stream.
-function mayCarry(bytes) {
-  return contains(bytes, KEY_BYTES) || contains(bytes, OBJSTM);
+// Whether bytes carry decorations (a tagged stream or the record), known
+// per byte array. The record sits in the catalog, readable in the file
+// unless the catalog is packed in an object stream; only then is the file
+// parsed, once per byte array.
+const known = new WeakMap(); // bytes → boolean, or a promise of it
+
+function plainAnswer(bytes) {
+  if (contains(bytes, KEY_BYTES)) return true;
+  return contains(bytes, OBJSTM) ? null : false;
+}
+
+async function parsedAnswer(bytes) {
+  try {
+    const doc = await loadPdf(bytes);
+    if (Object.keys(getDecoMeta(doc)).length) return true;
+    return ['wm', 'num', 'hf'].some((k) => findDeco(doc, k).length > 0);
+  } catch {
+    return false;
+  }
+}
+
+export function carriesDeco(bytes) {
+  if (!known.has(bytes)) {
+    const plain = plainAnswer(bytes);
+    known.set(bytes, plain === null ? parsedAnswer(bytes).then((v) => { known.set(bytes, v); return v; }) : plain);
+  }
+  return Promise.resolve(known.get(bytes));
 }
 
 // Decorations become plain page content marked /Artifact and the record
-// goes; bytes without any come back unchanged (the same array).
+// goes; bytes without any come back unchanged (the same array). Bytes that
+// leave the page derive from the working bytes, and form values and
+// comments never add decorations: working bytes known to carry none
+// answer for them.
 export async function finalizeDeco(bytes) {
-  if (!mayCarry(bytes)) return bytes;
+  if (state.bytes && !(await carriesDeco(state.bytes))) return bytes;
+  if (plainAnswer(bytes) === false) return bytes;
   const doc = await loadPdf(bytes);
   if (!finalizeDoc(doc)) return bytes;
   return saveKept(doc);
 }
 
-// The open document carries a decoration record (for the Save dialog's note).
-const seen = new WeakMap();
+// The open document carries decorations (for the Save dialog's note). An
+// answer that needs the file parsed is worked out in the background and
+// given from the next call on.
 export function hasDeco() {
   const b = state.bytes;
   if (!b) return false;
-  if (!seen.has(b)) seen.set(b, contains(b, KEY_BYTES));
-  return seen.get(b);
+  carriesDeco(b);
+  const v = known.get(b);
+  return v === true;
 }
-
