@@ -78,7 +78,7 @@ export function dropHistory() {
 async function restore(snap) {
   if (snap.bytes !== state.bytes) {
     try {
-      await loadBytes(snap.bytes);
+      await loadBytes(snap.bytes, undefined, { ownBytes: true });
     } catch (e) {
       state.history.push(snap);
       toast('Undo failed: ' + (e && e.message ? e.message : e), true);

@@ -78,7 +78,8 @@ export async function loadBytes(bytes, name, opts = {}) {
   // have none to move, and those that do are opened again without them.
   const early = pdfjsOpen(data.slice(), opts.open || {});
   early.catch(() => {});
-  const split = await splitComments(data);
+  // Working bytes of our own (an undo snapshot) hold no comments to take.
+  const split = opts.ownBytes ? { bytes: data, annos: null } : await splitComments(data);
   let doc;
   try {
     if (split.bytes === data) {
