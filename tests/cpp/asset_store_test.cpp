@@ -1,11 +1,15 @@
 #include "asset_store.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
+
 
 #include <QSet>
 
 namespace orvel {
 namespace {
+
 
 class FakeAssets : public AssetSource {
  public:
@@ -46,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"/orvel", "index.html"},          // a folder is no asset
                       LookupCase{"/../etc/passwd", "index.html"},
                       LookupCase{"/vendor/../index.html", "index.html"},
-                      LookupCase{"//vendor/pdfjs/pdf.min.js", "vendor/pdfjs/pdf.min.js"}));
+                      LookupCase{"//vendor/pdfjs/pdf.min.js", "vendor/pdfjs/pdf.min.js"}),
+    [](const auto& info) { return caseName(info, info.param.request); });
 
 TEST(ContentTypes, followTheExtensionAndDefaultToBytes) {
   EXPECT_EQ(contentTypeFor("index.html"), "text/html; charset=utf-8");

@@ -1,9 +1,13 @@
 #include "url_policy.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
+
 
 namespace orvel {
 namespace {
+
 
 const QUrl kOrigin(QStringLiteral("http://orvel.localhost:41234"));
 
@@ -48,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"data:text/html,x", false, NavAction::Load},
         NavCase{"http://orvel.localhost:41234/rhwp/", false, NavAction::Load},
         NavCase{"https://example.org/", false, NavAction::Refuse},
-        NavCase{"file:///tmp/x.html", false, NavAction::Refuse}));
+        NavCase{"file:///tmp/x.html", false, NavAction::Refuse}),
+    [](const auto& info) { return caseName(info, info.param.url); });
 
 TEST(NewWindow, neverOpensAWebViewWindow) {
   EXPECT_EQ(newWindowAction(QUrl("http://orvel.localhost:41234/x"), kOrigin), NavAction::Refuse);
