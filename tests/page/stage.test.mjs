@@ -239,7 +239,7 @@ test('rows away from the view stand in at their pages\' size: a far page lands w
   await load(tmp.path('many.pdf'), 'many.pdf');
   await T(() => Promise.all(window.__orvelTest.state.pages.map((_, i) => window.__orvelTest.pages.sizePage(i))));
   // [view, zoom, page sent to, a page the jump passes over]
-  for (const [view, scale, to, over] of [['cont', 1.3, 80, 40], ['spread', 0.9, 101, 60], ['cont', 0.5, 20, 50]]) {
+  for (const [view, scale, to, over] of [['cont', 1.3, 80, 40], ['spread', 0.9, 101, 60], ['cont', 0.5, 20, 35]]) {
     await T(([v, s]) => window.__orvelTest.setView(v).then(() => window.__orvelTest.zoom.setZoom(s)), [view, scale]);
     await T((i) => window.__orvelTest.nav.scrollToPage(i, false), to);
     await waitRendered(to);
