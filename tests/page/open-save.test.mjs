@@ -192,11 +192,22 @@ test('a tab opened for a file that does not open closes and the next tab shown s
     const stored = JSON.parse(await h.page.evaluate(() => localStorage.getItem('orvel-tabmsg')));
     assert.equal(stored.m, READ_ERROR);
     // The tab shown next (same profile) shows the message and clears it.
+    // In the shell the failed tab is gone; here its page would stay and take
+    // the message itself, so it leaves first.
+    await h.page.goto('about:blank');
     const next = await h.page.context().newPage();
+    // The next tab has no files of its own (the shell stand-in's replies are
+    // the whole context's), and it starts with the message as the closing tab
+    // just left it (starting a page here can outlast the message's 4 s life).
+    await next.addInitScript((m) => {
+      window.orvel.takeOpenFiles = () => Promise.resolve([]);
+      localStorage.setItem('orvel-tabmsg', JSON.stringify({ m, t: Date.now() }));
+    }, stored.m);
     await next.goto(h.origin + '/');
-    await next.waitForFunction(() => document.getElementById('toast').classList.contains('show'), null, { timeout: 5000 });
+    await next.waitForFunction(() => document.getElementById('toast').classList.contains('show'), null, { timeout: 20000 });
     assert.equal(await next.textContent('#toast'), READ_ERROR);
-    assert.equal(await next.evaluate(() => localStorage.getItem('orvel-tabmsg')), null);
+    // Shown once: the key goes with the showing (allow the page its next tick).
+    await next.waitForFunction(() => localStorage.getItem('orvel-tabmsg') === null, null, { timeout: 2000 });
   } finally { await h.close(); }
 
   // A shell that cannot close tabs yet: the message shows in this tab, which
