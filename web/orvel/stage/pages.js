@@ -298,11 +298,16 @@ export function rerenderVisible() {
   });
 }
 
+// Pages the keep observer called far while the render observer still had
+// them near (the two observers' notices come in either order).
+const farWhileNear = new Set();
+
 export function disconnectObservers() {
   if (renderObs) renderObs.disconnect();
   if (keepObs) keepObs.disconnect();
   renderObs = keepObs = null;
   near.clear();
+  farWhileNear.clear();
 }
 
 // Watches every row of page blocks: near the view → size and render;
@@ -327,6 +332,9 @@ export function observePages() {
         } else {
           near.delete(i);
           cancelRender(p);
+          // The far notice came first and was held back while the page was
+          // still near: release now.
+          if (farWhileNear.delete(i)) releasePage(i);
         }
       }
     }
@@ -335,7 +343,11 @@ export function observePages() {
     for (const e of entries) {
       // A page inside the render margin keeps its bitmap even when a late
       // notice from before a jump says its row was far.
-      if (!e.isIntersecting) for (const i of rowPages(e.target)) if (!near.has(i)) releasePage(i);
+      for (const i of rowPages(e.target)) {
+        if (e.isIntersecting) farWhileNear.delete(i);
+        else if (near.has(i)) farWhileNear.add(i);
+        else releasePage(i);
+      }
     }
   }, { root, rootMargin: KEEP_MARGIN });
   if (!box) return;
