@@ -102,4 +102,5 @@ const rate = (ms) => `${(100 * MiB / 1e6 / (ms / 1000)).toFixed(0)} MB/s`;
 console.log(`launch to page ready (median of ${RUNS}): orvel ${fmt(launch.orvel)}, bare view ${fmt(launch.bare)}, ratio ${(launch.orvel / launch.bare).toFixed(2)}`);
 console.log(`JSON command round trip (median of 300): ${t.rt.toFixed(3)} ms`);
 console.log(`100 MiB page → shell: ${fmt(t.up)} (${rate(t.up)})`);
-console.log(`100 MiB shell → page: ${fmt(t.down)} (${rate(t.down)}); through takeOpenFiles ${fmt(t.bridgeDown)} (${rate(t.bridgeDown)})`);
+console.log(`100 MiB shell → page: ${fmt(t.down)} (${rate(t.down)})`);
+console.log(`100 MiB staged by the page and read back through the bridge's takeOpenFiles: ${fmt(t.bridgeDown)}`);
