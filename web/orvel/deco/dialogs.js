@@ -4,6 +4,7 @@
 import { state } from '../doc/state.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
+import { field, input as control, select as choice } from '../ui/controls.js';
 import { toast } from '../ui/toast.js';
 import { baseName } from '../report.js';
 import { targetIndices } from '../stage/nav.js';
@@ -21,25 +22,6 @@ export const today = (d = new Date()) => d.getFullYear() + '-' + pad2(d.getMonth
 const mm = (pt) => Math.round(pt * 25.4 / 72 * 10) / 10;
 const pt = (v) => v * 72 / 25.4;
 
-function control(name, value, type = 'text') {
-  const i = el('input');
-  i.name = name;
-  i.type = type;
-  i.value = value == null ? '' : String(value);
-  return i;
-}
-function choice(name, options, value) {
-  const s = el('select', 'sel');
-  s.name = name;
-  for (const [v, label] of options) { const o = el('option', null, label); o.value = v; s.append(o); }
-  s.value = value;
-  return s;
-}
-function field(label, c) {
-  const row = el('label', 'modal-field');
-  row.append(el('span', 'modal-label', label), c);
-  return row;
-}
 
 // Remove (when present), Cancel, Apply/Update → "remove", "apply" or null.
 async function ask(title, body, present) {

@@ -4,6 +4,7 @@
 import { state } from '../doc/state.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
+import { field, input, select } from '../ui/controls.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { targetIndices, scrollToPage } from '../stage/nav.js';
@@ -13,33 +14,6 @@ import { crop, removeCrop, ptToMm } from './crop.js';
 import { splitDoc, bookmarkMarks, exportPageImages } from './output.js';
 
 const allPages = () => Array.from({ length: state.numPages }, (_, i) => i);
-
-function field(label, input) {
-  const row = el('label', 'modal-field');
-  row.append(el('span', 'modal-label', label), input);
-  return row;
-}
-
-function input(name, value, type = 'text') {
-  const i = el('input');
-  i.name = name;
-  i.type = type;
-  i.value = value == null ? '' : String(value);
-  return i;
-}
-
-// options: [[value, label]] → a <select>.
-function select(name, options, value) {
-  const s = el('select', 'sel');
-  s.name = name;
-  for (const [v, label] of options) {
-    const o = el('option', null, label);
-    o.value = v;
-    s.append(o);
-  }
-  if (value != null) s.value = value;
-  return s;
-}
 
 // Select pages by typing ranges.
 export async function openRange() {
