@@ -164,9 +164,9 @@ int main(int argc, char** argv) {
         {"lock-aip.ico", {0x1F, 0x6F, 0xD1, 0xFF}},       // blue
         {"lock-drm.ico", {0xF0, 0x8A, 0x1C, 0xFF}},       // orange
     };
-    for (const auto& spec : icons) {
-        const std::vector<uint8_t> bytes = icon(paint(art, spec.body));
-        const std::string path = std::string(argv[2]) + "/" + spec.file;
+    for (const auto& style : icons) {
+        const std::vector<uint8_t> bytes = icon(paint(art, style.body));
+        const std::string path = std::string(argv[2]) + "/" + style.file;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) {

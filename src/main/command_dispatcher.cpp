@@ -9,8 +9,8 @@
 
 namespace orvel {
 
-const QList<CommandSpec>& CommandDispatcher::table() {
-  static const QList<CommandSpec> specs = {
+const QList<CommandEntry>& CommandDispatcher::table() {
+  static const QList<CommandEntry> entries = {
       {"app_info", BodyKind::Json, false},      {"doc_state", BodyKind::Json, false},
       {"drag_ghost", BodyKind::Json, false},    {"font_bytes", BodyKind::Json, true},
       {"install_update", BodyKind::Bytes, false}, {"menu_set", BodyKind::Json, false},
@@ -29,11 +29,11 @@ const QList<CommandSpec>& CommandDispatcher::table() {
       {"tab_to_window", BodyKind::Json, false}, {"take_open_files", BodyKind::Json, false},
       {"test_report", BodyKind::Json, false},   {"win_control", BodyKind::Json, false},
   };
-  return specs;
+  return entries;
 }
 
-const CommandSpec* CommandDispatcher::find(const QString& name) {
-  for (const CommandSpec& s : table())
+const CommandEntry* CommandDispatcher::find(const QString& name) {
+  for (const CommandEntry& s : table())
     if (name == QLatin1String(s.name)) return &s;
   return nullptr;
 }
@@ -59,14 +59,14 @@ bool isMediaType(const QByteArray& contentType, const char* type) {
 CommandReply CommandDispatcher::dispatch(const QString& name, const QByteArray& contentType,
                                          const QByteArray& body, const RawCommandHeaders& headers,
                                          const Caller& caller) const {
-  const CommandSpec* spec = find(name);
-  if (!spec) return CommandReply::refuse(QStringLiteral("unknown command: %1").arg(name));
+  const CommandEntry* entry = find(name);
+  if (!entry) return CommandReply::refuse(QStringLiteral("unknown command: %1").arg(name));
 
   CommandCall call;
   call.name = name;
   call.caller = caller;
   try {
-    if (spec->body == BodyKind::Bytes) {
+    if (entry->body == BodyKind::Bytes) {
       if (!isMediaType(contentType, "application/octet-stream"))
         return CommandReply::refuse(QStringLiteral("expected bytes"));
       call.body = body;

@@ -17,7 +17,7 @@ namespace orvel {
 
 enum class BodyKind { Json, Bytes };
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   BodyKind body;
   bool bytesResult;
@@ -74,8 +74,8 @@ using CommandHandler = std::function<CommandReply(const CommandCall&)>;
 class CommandDispatcher {
  public:
   // The full command table, in name order.
-  static const QList<CommandSpec>& table();
-  static const CommandSpec* find(const QString& name);
+  static const QList<CommandEntry>& table();
+  static const CommandEntry* find(const QString& name);
 
   // Installs the behaviour of a command of the table. Commands without one
   // answer "not available yet: <name>".
