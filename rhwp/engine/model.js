@@ -1,0 +1,466 @@
+// The document model shared by the readers (HWPX, HWP 5.0), the layout and
+// the editing operations. DOM-free.
+//
+// Units: every length is in HWPUNIT (1/7200 inch), as both formats store it;
+// character heights are in 1/100 pt (CharShape.height 1000 = 10 pt).
+//
+// Identity: doc.charShapes[i].id === i, doc.paraShapes[i].id === i,
+// doc.borderFills[i].id === i (HWPX counts border fills from 1: index 0 is a
+// placeholder when the file has no id 0), doc.styles[i].id === i. Readers keep
+// these invariants; Para.paraShape / Run.charShape hold such indexes.
+//
+// Editing contract: an operation that changes a paragraph calls
+// markChanged(doc, para). Writers rewrite only paragraphs with `changed` set
+// (and tables with `changed` set) and keep everything else as it was read.
+
+/** Language slots of a character shape, in the order both formats use. */
+export const LANGS = Object.freeze(['hangul', 'latin', 'hanja', 'japanese', 'other', 'symbol', 'user']);
+
+/** HWPUNIT per inch / per point / per millimetre. */
+export const HWPUNIT_PER_INCH = 7200;
+export const HWPUNIT_PER_PT = 100;
+export const HWPUNIT_PER_MM = 7200 / 25.4;
+
+/**
+ * @typedef {'hangul'|'latin'|'hanja'|'japanese'|'other'|'symbol'|'user'} Lang
+ *
+ * @typedef {object} Face
+ * @property {number} id           index within its language list
+ * @property {string} name         the face name the document uses ("함초롬바탕")
+ * @property {string} type         'TTF' | 'HFT' | 'REP' | ''
+ * @property {{name:string,type:string}|null} substitute  the document's own fallback face
+ *
+ * @typedef {Record<Lang, number>} PerLang  one number per language slot
+ *
+ * @typedef {object} CharShape
+ * @property {number} id
+ * @property {number} height       1/100 pt
+ * @property {PerLang} fontRef     index into doc.fonts[lang]
+ * @property {PerLang} ratio       width percent
+ * @property {PerLang} spacing     letter spacing percent
+ * @property {PerLang} relSize     relative size percent
+ * @property {PerLang} offset      vertical offset percent
+ * @property {boolean} bold
+ * @property {boolean} italic
+ * @property {boolean} underline
+ * @property {string}  underlineShape  'SOLID' | 'DASH' | ... (as stored)
+ * @property {string}  underlineColor  '#rrggbb'
+ * @property {boolean} strike
+ * @property {string}  strikeColor     '#rrggbb'
+ * @property {boolean} superscript
+ * @property {boolean} subscript
+ * @property {string}  color          '#rrggbb'
+ * @property {string|null} shadeColor '#rrggbb', null for none
+ * @property {number}  borderFill     index into doc.borderFills (0 none)
+ * @property {*}       raw            format-specific source kept for the writer
+ *
+ * @typedef {'JUSTIFY'|'LEFT'|'RIGHT'|'CENTER'|'DISTRIBUTE'|'DISTRIBUTE_SPACE'} Align
+ *
+ * @typedef {object} ParaShape
+ * @property {number} id
+ * @property {Align}  align
+ * @property {string} vertAlign     'BASELINE' | 'TOP' | 'CENTER' | 'BOTTOM'
+ * @property {number} indent        first-line indent (negative: hanging)
+ * @property {number} left
+ * @property {number} right
+ * @property {number} prev          space before
+ * @property {number} next          space after
+ * @property {'PERCENT'|'FIXED'|'BETWEEN_LINES'|'AT_LEAST'} lineSpacingType
+ * @property {number} lineSpacing   percent for PERCENT, HWPUNIT otherwise
+ * @property {number} borderFill    index into doc.borderFills (0 none)
+ * @property {number} tabDef        tab definition index as stored
+ * @property {boolean} keepWithNext
+ * @property {boolean} keepLines
+ * @property {boolean} pageBreakBefore
+ * @property {boolean} widowOrphan
+ * @property {'KEEP_WORD'|'BREAK_WORD'|'HYPHENATION'} breakLatinWord
+ * @property {'KEEP_WORD'|'BREAK_WORD'} breakNonLatinWord
+ * @property {*} raw
+ *
+ * @typedef {object} Border
+ * @property {string} type    'NONE' | 'SOLID' | 'DASH' | 'DOT' | 'DOUBLE_SLIM' | ... (as stored)
+ * @property {number} width   HWPUNIT
+ * @property {string} color   '#rrggbb'
+ *
+ * @typedef {object} BorderFill
+ * @property {number} id
+ * @property {{left:Border,right:Border,top:Border,bottom:Border,diagonal:Border}} borders
+ * @property {{faceColor:string|null, hatchColor:string|null, hatchStyle:string|null}|null} fill
+ * @property {*} raw
+ *
+ * @typedef {object} Style
+ * @property {number} id
+ * @property {'PARA'|'CHAR'} type
+ * @property {string} name
+ * @property {string} engName
+ * @property {number} paraShape
+ * @property {number} charShape
+ * @property {number} next        id of the style that follows on Enter
+ * @property {*} raw
+ *
+ * @typedef {object} BinItem
+ * @property {string} name        path inside the package or storage name
+ * @property {string} ext         'png' | 'jpg' | 'bmp' | 'gif' | ... (lower case)
+ * @property {string} mediaType
+ * @property {Uint8Array} bytes
+ *
+ * @typedef {object} Margin
+ * @property {number} left
+ * @property {number} right
+ * @property {number} top
+ * @property {number} bottom
+ *
+ * @typedef {object} PageSetup
+ * @property {number} width       as stored (the paper as held, orientation applied)
+ * @property {number} height
+ * @property {boolean} landscape
+ * @property {{left:number,right:number,top:number,bottom:number,header:number,footer:number,gutter:number}} margin
+ *
+ * @typedef {object} HeaderFooter
+ * @property {'BOTH'|'EVEN'|'ODD'} applyTo
+ * @property {Para[]} paras
+ * @property {number} textWidth
+ * @property {number} textHeight
+ * @property {Para|null} anchor   the body paragraph that holds it (it applies from that page on)
+ *
+ * @typedef {object} Section
+ * @property {PageSetup} page
+ * @property {Para[]} paras
+ * @property {HeaderFooter[]} headers
+ * @property {HeaderFooter[]} footers
+ * @property {{pos:string, format:string, sideChar:string}|null} pageNumber
+ *           pos 'BOTTOM_CENTER' | 'TOP_LEFT' | ... | 'NONE'; format 'DIGIT' | 'ROMAN_SMALL' | ...
+ * @property {number} startPageNumber  0: continue from the previous section
+ * @property {{count:number, gap:number, type:string}} columns
+ * @property {*} src
+ *
+ * @typedef {object} LineSeg  one stored line of a paragraph (positions relative to the paragraph)
+ * @property {number} textpos     offset of the line's first character in the stored text
+ * @property {number} vertpos
+ * @property {number} vertsize
+ * @property {number} textheight
+ * @property {number} baseline
+ * @property {number} spacing
+ * @property {number} horzpos
+ * @property {number} horzsize
+ * @property {number} flags
+ *
+ * @typedef {object} Para
+ * @property {number} uid          unique within the process (object key for caches)
+ * @property {string} id           the id stored in the file ('' when none)
+ * @property {number} paraShape
+ * @property {number} style
+ * @property {boolean} pageBreak   starts a new page
+ * @property {boolean} columnBreak
+ * @property {Run[]} runs          never empty after reading: an empty paragraph keeps
+ *                                 one text run with text '' so its char shape is known
+ * @property {LineSeg[]} lineSegs  as stored; cleared by markChanged
+ * @property {boolean} changed
+ * @property {*} src               opaque handle for the writer
+ *
+ * @typedef {object} TextRun
+ * @property {'text'} type
+ * @property {number} charShape
+ * @property {string} text         U+00A0 no-break space, U+2007 fixed-width space,
+ *                                 U+00AD soft hyphen stand for the formats' special characters
+ * @property {boolean} [deleted]   inside a tracked deletion: not shown, kept on save
+ *
+ * @typedef {object} BreakRun
+ * @property {'tab'|'lineBreak'} type
+ * @property {number} charShape
+ * @property {boolean} [deleted]
+ * @property {*} [src]
+ *
+ * @typedef {object} TableRun
+ * @property {'table'} type
+ * @property {number} charShape
+ * @property {Table} table
+ *
+ * @typedef {object} PictureRun
+ * @property {'picture'} type
+ * @property {number} charShape
+ * @property {Picture} pic
+ *
+ * @typedef {object} CtrlRun   anything else (section/column definitions, shapes, equations,
+ *                             fields, header/footer holders, tracked-change marks); kept as it was
+ * @property {'ctrl'} type
+ * @property {number} charShape
+ * @property {string} name     the element's local name ('secPr', 'colPr', 'header', 'footer',
+ *                             'pageNum', 'equation', 'rect', 'deleteBegin', ...)
+ * @property {*} src
+ *
+ * @typedef {TextRun|BreakRun|TableRun|PictureRun|CtrlRun} Run
+ *
+ * @typedef {object} ObjectPos  placement of a table or picture
+ * @property {boolean} treatAsChar
+ * @property {string} vertRelTo   'PAPER' | 'PAGE' | 'PARA'
+ * @property {string} horzRelTo   'PAPER' | 'PAGE' | 'COLUMN' | 'PARA'
+ * @property {string} vertAlign   'TOP' | 'CENTER' | 'BOTTOM' | ...
+ * @property {string} horzAlign   'LEFT' | 'CENTER' | 'RIGHT' | ...
+ * @property {number} vertOffset
+ * @property {number} horzOffset
+ * @property {string} textWrap    'SQUARE' | 'TOP_AND_BOTTOM' | 'BEHIND_TEXT' | 'IN_FRONT_OF_TEXT' | ...
+ *
+ * @typedef {object} Picture
+ * @property {string} binId       key of doc.binData
+ * @property {number} width       shown size
+ * @property {number} height
+ * @property {ObjectPos} pos
+ * @property {Margin} outMargin
+ * @property {Margin|null} crop   source rectangle cut off, HWPUNIT of the original
+ * @property {*} src
+ *
+ * @typedef {object} Cell
+ * @property {number} row
+ * @property {number} col
+ * @property {number} rowSpan
+ * @property {number} colSpan
+ * @property {number} width
+ * @property {number} height
+ * @property {Margin} margin
+ * @property {number} borderFill
+ * @property {string} vertAlign   'TOP' | 'CENTER' | 'BOTTOM'
+ * @property {boolean} header     repeated heading row cell
+ * @property {Para[]} paras
+ * @property {*} src
+ *
+ * @typedef {object} Table
+ * @property {number} rows
+ * @property {number} cols
+ * @property {number} cellSpacing
+ * @property {number} borderFill
+ * @property {number} width
+ * @property {number} height
+ * @property {ObjectPos} pos
+ * @property {Margin} outMargin
+ * @property {Margin} inMargin    default cell margin
+ * @property {boolean} repeatHeader
+ * @property {Cell[]} cells       row-major, each cell once (merged cells cover rowSpan x colSpan)
+ * @property {boolean} changed    rows/columns added or removed: the writer rebuilds the table
+ * @property {*} src
+ *
+ * @typedef {object} Doc
+ * @property {'hwpx'|'hwp'} format
+ * @property {Record<Lang, Face[]>} fonts
+ * @property {CharShape[]} charShapes
+ * @property {ParaShape[]} paraShapes
+ * @property {BorderFill[]} borderFills
+ * @property {Style[]} styles
+ * @property {Map<string, BinItem>} binData
+ * @property {Section[]} sections
+ * @property {{title?:string, creator?:string, [k:string]:any}} meta
+ * @property {boolean} dirty
+ * @property {*} source            format-specific keep-alive for the writer
+ */
+
+let uidCounter = 0;
+
+/** A fresh process-unique number for Para.uid. */
+export function nextUid() {
+  uidCounter += 1;
+  return uidCounter;
+}
+
+/** @returns {Record<Lang, any>} */
+export function perLang(value) {
+  const o = {};
+  for (const l of LANGS) o[l] = typeof value === 'function' ? value(l) : value;
+  return o;
+}
+
+/** @param {'hwpx'|'hwp'} format @returns {Doc} */
+export function createDoc(format) {
+  return {
+    format,
+    fonts: perLang(() => []),
+    charShapes: [],
+    paraShapes: [],
+    borderFills: [],
+    styles: [],
+    binData: new Map(),
+    sections: [],
+    meta: {},
+    dirty: false,
+    source: null,
+  };
+}
+
+/** @returns {CharShape} with every field set to the formats' defaults (10 pt, black, plain). */
+export function createCharShape(fields = {}) {
+  return {
+    id: -1, height: 1000,
+    fontRef: perLang(0), ratio: perLang(100), spacing: perLang(0), relSize: perLang(100), offset: perLang(0),
+    bold: false, italic: false, underline: false, underlineShape: 'SOLID', underlineColor: '#000000',
+    strike: false, strikeColor: '#000000', superscript: false, subscript: false,
+    color: '#000000', shadeColor: null, borderFill: 0, raw: null,
+    ...fields,
+  };
+}
+
+/** @returns {ParaShape} */
+export function createParaShape(fields = {}) {
+  return {
+    id: -1, align: 'JUSTIFY', vertAlign: 'BASELINE', indent: 0, left: 0, right: 0, prev: 0, next: 0,
+    lineSpacingType: 'PERCENT', lineSpacing: 160, borderFill: 0, tabDef: 0,
+    keepWithNext: false, keepLines: false, pageBreakBefore: false, widowOrphan: false,
+    breakLatinWord: 'KEEP_WORD', breakNonLatinWord: 'BREAK_WORD', raw: null,
+    ...fields,
+  };
+}
+
+/** @returns {Para} */
+export function createPara(fields = {}) {
+  return {
+    uid: nextUid(), id: '', paraShape: 0, style: 0, pageBreak: false, columnBreak: false,
+    runs: [], lineSegs: [], changed: false, src: null,
+    ...fields,
+  };
+}
+
+/** @returns {TextRun} */
+export function textRun(charShape, text) {
+  return { type: 'text', charShape, text };
+}
+
+/** @returns {PageSetup} A4 portrait with the formats' default margins. */
+export function defaultPage() {
+  return {
+    width: 59528, height: 84188, landscape: false,
+    margin: { left: 8504, right: 8504, top: 5668, bottom: 4252, header: 4252, footer: 4252, gutter: 0 },
+  };
+}
+
+/** @returns {Section} */
+export function createSection(fields = {}) {
+  return {
+    page: defaultPage(), paras: [], headers: [], footers: [], pageNumber: null, startPageNumber: 0,
+    columns: { count: 1, gap: 0, type: 'NEWSPAPER' }, src: null,
+    ...fields,
+  };
+}
+
+/**
+ * Characters a run contributes to its paragraph's visible text: text (not
+ * deleted) by its length, tab/line break/table/picture 1 each, other controls
+ * and deleted text 0. paraText() and these lengths agree.
+ */
+export function runLength(run) {
+  if (run.deleted) return 0;
+  switch (run.type) {
+    case 'text': return run.text.length;
+    case 'tab': case 'lineBreak': case 'table': case 'picture': return 1;
+    default: return 0;
+  }
+}
+
+/** Visible text of a paragraph: '\t' for tabs, '\n' for line breaks, U+FFFC for tables and pictures. */
+export function paraText(para) {
+  let s = '';
+  for (const run of para.runs) {
+    if (run.deleted) continue;
+    if (run.type === 'text') s += run.text;
+    else if (run.type === 'tab') s += '\t';
+    else if (run.type === 'lineBreak') s += '\n';
+    else if (run.type === 'table' || run.type === 'picture') s += '\uFFFC';
+  }
+  return s;
+}
+
+/**
+ * Calls fn(para, where) for every paragraph of the document, depth first in
+ * document order: section bodies, the cells of their tables, headers and
+ * footers. `where` is {section, kind:'body'|'cell'|'header'|'footer', table?, cell?}.
+ * fn returning true stops the walk; walkParas then returns that paragraph.
+ */
+export function walkParas(doc, fn) {
+  const visit = (paras, where, depth) => {
+    if (depth > 64) return null; // nesting deeper than any real document; readers bound it too
+    for (const para of paras) {
+      if (fn(para, where)) return para;
+      for (const run of para.runs) {
+        if (run.type !== 'table') continue;
+        for (const cell of run.table.cells) {
+          const hit = visit(cell.paras, { section: where.section, kind: 'cell', table: run.table, cell }, depth + 1);
+          if (hit) return hit;
+        }
+      }
+    }
+    return null;
+  };
+  for (const section of doc.sections) {
+    let hit = visit(section.paras, { section, kind: 'body' }, 0);
+    if (hit) return hit;
+    for (const hf of section.headers) {
+      hit = visit(hf.paras, { section, kind: 'header' }, 0);
+      if (hit) return hit;
+    }
+    for (const hf of section.footers) {
+      hit = visit(hf.paras, { section, kind: 'footer' }, 0);
+      if (hit) return hit;
+    }
+  }
+  return null;
+}
+
+/** The paragraph with this uid anywhere in the document, or null. */
+export function findParaByUid(doc, uid) {
+  return walkParas(doc, (p) => p.uid === uid);
+}
+
+/** Marks a paragraph edited: the writers rewrite it, its stored line segments no longer hold. */
+export function markChanged(doc, para) {
+  para.changed = true;
+  para.lineSegs = [];
+  doc.dirty = true;
+}
+
+/** @returns {CharShape} the char shape with this id, else the first one. */
+export function charShapeOf(doc, id) {
+  return doc.charShapes[id] || doc.charShapes[0];
+}
+
+/** @returns {ParaShape} */
+export function paraShapeOf(doc, id) {
+  return doc.paraShapes[id] || doc.paraShapes[0];
+}
+
+/** @returns {BorderFill|null} */
+export function borderFillOf(doc, id) {
+  return (id > 0 && doc.borderFills[id]) || null;
+}
+
+/**
+ * Language slot the formats use for a character: Hangul syllables and jamo
+ * 'hangul', CJK ideographs 'hanja', kana 'japanese', symbols and punctuation
+ * of the general and CJK blocks 'symbol', Latin and everything left 'latin'.
+ * @param {number} cp code point
+ * @returns {Lang}
+ */
+export function langOf(cp) {
+  if ((cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F)
+    || (cp >= 0xA960 && cp <= 0xA97F) || (cp >= 0xD7B0 && cp <= 0xD7FF)) return 'hangul';
+  if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF)
+    || (cp >= 0x20000 && cp <= 0x2FA1F)) return 'hanja';
+  if (cp >= 0x3040 && cp <= 0x30FF) return 'japanese';
+  if ((cp >= 0x2000 && cp <= 0x2BFF && cp !== 0x2007) || (cp >= 0x3000 && cp <= 0x303F)
+    || (cp >= 0xFF00 && cp <= 0xFFEF)) return 'symbol';
+  return 'latin';
+}
+
+/**
+ * Face name of a char shape for a language (the document's own name, e.g.
+ * "함초롬돋움"), or '' when the document lists none.
+ */
+export function faceName(doc, charShape, lang) {
+  const faces = doc.fonts[lang] || [];
+  const face = faces[charShape.fontRef[lang]] || faces[0];
+  return face ? face.name : '';
+}
+
+/**
+ * Font size in HWPUNIT a char shape gives characters of a language
+ * (height × relative size; 1/100 pt equals one HWPUNIT).
+ */
+export function fontSize(charShape, lang) {
+  return (charShape.height * (charShape.relSize[lang] ?? 100)) / 100;
+}
