@@ -67,7 +67,7 @@ const docNow = (h) => h.page.evaluate(() => {
 
 test('pictures become pages: upright, transparent where they were, long side 842 pt', async (t) => {
   // A landscape JPEG from the browser's encoder, turned by its EXIF tag only.
-  const h = await openPage({ browser, testHooks: true });
+  const h = await openPage({ browser, testHooks: true, noTabs: true });
   t.after(() => h.close());
   const jpeg = await h.page.evaluate(async () => {
     const c = document.createElement('canvas');
@@ -117,7 +117,7 @@ test('pictures become pages: upright, transparent where they were, long side 842
 });
 
 test('files that cannot be opened are explained and the open document stays', async (t) => {
-  const h = await openPage({ browser, testHooks: true });
+  const h = await openPage({ browser, testHooks: true, noTabs: true });
   t.after(() => h.close());
   await h.page.evaluate((list) => window.__orvelTest.openFiles(window.__orvelTest.desktopFiles(list)), [rec('three.pdf', THREE)]);
   await h.page.evaluate(() => { window.__orvelTest.pushHistory('note'); window.__orvelTest.state.annos.set(0, [{ type: 'note', x: 1, y: 1 }]); });

@@ -96,3 +96,42 @@ export function tabClose() {
   if (!has('tabClose')) return Promise.reject(new Error('no tabs'));
   return Promise.resolve(bridge().tabClose());
 }
+
+// The shell's tab list for this window, each time it changes; returns false
+// when the shell has no tabs.
+export function onTabs(cb) {
+  if (!tabsOn() || !has('onTabs')) return false;
+  bridge().onTabs((list) => cb(Array.isArray(list) ? list : []));
+  return true;
+}
+
+// Calls that answer with a promise; without the shell they reject.
+function call(name, ...args) {
+  if (!has(name)) return Promise.reject(new Error('no tabs'));
+  try { return Promise.resolve(bridge()[name](...args)); } catch (e) { return Promise.reject(e); }
+}
+
+export const tabNew = (files) => call('tabNew', files || []);
+export const tabSelect = (id) => call('tabSelect', id);
+export const tabCloseId = (id) => call('tabClose', id);
+export const tabMove = (id, to) => call('tabMove', id, to);
+export const tabDetach = (id) => call('tabDetach', id);
+export const tabMoveToNew = (id) => call('tabMoveToNew', id);
+export const dragGhost = (on, html, w, h) => call('dragGhost', on, html, w, h);
+export const syncScroll = (msg) => call('syncScroll', msg);
+export const winControl = (action) => call('winControl', action);
+
+export function onSync(cb) {
+  if (!has('onSync')) return false;
+  bridge().onSync(cb);
+  return true;
+}
+
+// Installed fonts: the web view's Local Font Access query, or the shell's
+// replacement of the same name and result shape. Without either, null.
+export function queryLocalFonts() {
+  const q = typeof window !== 'undefined' ? window.queryLocalFonts : undefined;
+  return typeof q === 'function' ? q.call(window) : null;
+}
+
+export const hasLocalFonts = () => typeof window !== 'undefined' && typeof window.queryLocalFonts === 'function';

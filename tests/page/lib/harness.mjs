@@ -114,11 +114,12 @@ export function launchBrowser() {
 // window.orvel at all, as in a plain browser), path (default "/"), viewport,
 // colorScheme ("light" or "dark": the system preference the page sees),
 // storage (local-storage entries present before the page starts),
+// noTabs (a shell without tabs: every file opens in this page),
 // testHooks (the page exposes window.__orvelTest), files (URL path → file
 // on disk, served beside web/; more with h.serve), browser (a browser from
 // launchBrowser() to share between pages of one test file; close() then
 // leaves it running).
-export async function openPage({ replies = {}, noShell = false, path = '/', viewport, colorScheme,
+export async function openPage({ replies = {}, noShell = false, noTabs = false, path = '/', viewport, colorScheme,
   storage, testHooks = false, files = {}, browser: shared } = {}) {
   const extra = new Map(Object.entries(files));
   const srv = await startStaticServer(WEB, extra);
@@ -128,6 +129,11 @@ export async function openPage({ replies = {}, noShell = false, path = '/', view
     ...(colorScheme ? { colorScheme } : {}),
   });
   if (!noShell) await context.addInitScript(standIn, { ...DEFAULT_REPLIES, ...replies });
+  if (!noShell && noTabs) {
+    await context.addInitScript(() => {
+      for (const k of Object.keys(window.orvel)) if (/^tab|^onTabs$|^dragGhost$/.test(k)) delete window.orvel[k];
+    });
+  }
   if (testHooks) await context.addInitScript(() => { window.__orvelWantTest = true; });
   if (storage) {
     await context.addInitScript((entries) => {
