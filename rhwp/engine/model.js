@@ -208,6 +208,8 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {ObjectPos} pos
  * @property {Margin} outMargin
  * @property {Margin|null} crop   source rectangle cut off, HWPUNIT of the original
+ * @property {number} [orgWidth]  original size of the picture (HWPUNIT)
+ * @property {number} [orgHeight]
  * @property {*} src
  *
  * @typedef {object} Cell
@@ -249,6 +251,10 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {Map<string, BinItem>} binData
  * @property {Section[]} sections
  * @property {{title?:string, creator?:string, [k:string]:any}} meta
+ * @property {Array<{id:number, autoLeft:boolean, autoRight:boolean,
+ *           stops:Array<{pos:number, type:string, leader:string}>}>} [tabDefs]
+ *           tab definitions by ParaShape.tabDef (HWPUNIT positions)
+ * @property {{page:number}} [beginNumbers]  first page number of the document
  * @property {boolean} dirty
  * @property {*} source            format-specific keep-alive for the writer
  */
@@ -463,4 +469,44 @@ export function faceName(doc, charShape, lang) {
  */
 export function fontSize(charShape, lang) {
   return (charShape.height * (charShape.relSize[lang] ?? 100)) / 100;
+}
+
+function sameValue(a, b) {
+  if (a === b) return true;
+  if (!a || !b || typeof a !== 'object' || typeof b !== 'object') return false;
+  const ka = Object.keys(a);
+  if (ka.length !== Object.keys(b).length) return false;
+  return ka.every((k) => sameValue(a[k], b[k]));
+}
+
+const SHAPE_META = new Set(['id', 'raw', 'baseId']);
+
+function sameShape(a, b) {
+  for (const k of Object.keys(a)) if (!SHAPE_META.has(k) && !sameValue(a[k], b[k])) return false;
+  for (const k of Object.keys(b)) if (!SHAPE_META.has(k) && !(k in a)) return false;
+  return true;
+}
+
+function addShape(list, baseId, changes) {
+  const base = list[baseId] || list[0];
+  const wanted = { ...base, ...changes, id: -1, raw: null, baseId: base ? base.id : 0 };
+  for (const s of list) if (sameShape(s, wanted)) return s.id;
+  wanted.id = list.length;
+  list.push(wanted);
+  return wanted.id;
+}
+
+/**
+ * Id of a character shape equal to shape `baseId` with `changes` applied
+ * (e.g. {bold:true}, {height:1400}); an existing equal shape is reused,
+ * otherwise a new one is appended (raw null, baseId recording where it came
+ * from so a writer can copy what the model does not hold).
+ */
+export function addCharShape(doc, baseId, changes) {
+  return addShape(doc.charShapes, baseId, changes);
+}
+
+/** Same as addCharShape for paragraph shapes (e.g. {align:'CENTER'}). */
+export function addParaShape(doc, baseId, changes) {
+  return addShape(doc.paraShapes, baseId, changes);
 }
