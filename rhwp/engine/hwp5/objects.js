@@ -1,0 +1,144 @@
+// Controls read into the model: tables, pictures, section and column
+// definitions, headers and footers, page numbers.
+
+import { TAG, Reader } from './records.js';
+
+const VERT_REL = ['PAPER', 'PAGE', 'PARA'];
+const HORZ_REL = ['PAPER', 'PAGE', 'COLUMN', 'PARA'];
+const VERT_ALIGN = ['TOP', 'CENTER', 'BOTTOM', 'INSIDE', 'OUTSIDE'];
+const HORZ_ALIGN = ['LEFT', 'CENTER', 'RIGHT', 'INSIDE', 'OUTSIDE'];
+export const TEXT_WRAP = ['SQUARE', 'TIGHT', 'THROUGH', 'TOP_AND_BOTTOM', 'BEHIND_TEXT', 'IN_FRONT_OF_TEXT'];
+const CELL_VALIGN = ['TOP', 'CENTER', 'BOTTOM'];
+export const APPLY_TO = ['BOTH', 'EVEN', 'ODD'];
+export const PAGE_NUM_POS = ['NONE', 'TOP_LEFT', 'TOP_CENTER', 'TOP_RIGHT', 'BOTTOM_LEFT', 'BOTTOM_CENTER',
+  'BOTTOM_RIGHT', 'OUTSIDE_TOP', 'OUTSIDE_BOTTOM', 'INSIDE_TOP', 'INSIDE_BOTTOM'];
+export const NUM_FORMATS = ['DIGIT', 'CIRCLED_DIGIT', 'ROMAN_CAPITAL', 'ROMAN_SMALL', 'LATIN_CAPITAL', 'LATIN_SMALL',
+  'CIRCLED_LATIN_CAPITAL', 'CIRCLED_LATIN_SMALL', 'HANGUL_SYLLABLE', 'CIRCLED_HANGUL_SYLLABLE', 'HANGUL_JAMO',
+  'CIRCLED_HANGUL_JAMO', 'HANGUL_PHONETIC', 'IDEOGRAPH', 'CIRCLED_IDEOGRAPH'];
+export const COLUMN_TYPES = ['NEWSPAPER', 'BALANCED_NEWSPAPER', 'PARALLEL'];
+
+/** Common object properties of a table or drawing object (CTRL_HEADER body after the control id). */
+export function parseObjectCommon(body) {
+  const r = new Reader(body, 4);
+  const props = r.u32();
+  const vertOffset = r.i32();
+  const horzOffset = r.i32();
+  const width = r.u32();
+  const height = r.u32();
+  r.i32(); // z order
+  const outMargin = { left: r.i16(), right: r.i16(), top: r.i16(), bottom: r.i16() };
+  return {
+    width, height, outMargin,
+    pos: {
+      treatAsChar: !!(props & 1),
+      vertRelTo: VERT_REL[(props >>> 3) & 3] || 'PARA',
+      vertAlign: VERT_ALIGN[(props >>> 5) & 7] || 'TOP',
+      horzRelTo: HORZ_REL[(props >>> 8) & 3] || 'PARA',
+      horzAlign: HORZ_ALIGN[(props >>> 10) & 7] || 'LEFT',
+      vertOffset, horzOffset,
+      textWrap: TEXT_WRAP[(props >>> 21) & 7] || 'SQUARE',
+    },
+  };
+}
+
+const findRec = (items, tag) => items.find((it) => it.tag === tag) || null;
+
+/** A table control node to the model's Table (cells are the node's paragraph-list owners). */
+export function readTable(node) {
+  const tbl = findRec(node.items, TAG.TABLE);
+  if (!tbl) return null;
+  const r = new Reader(tbl.body);
+  const props = r.u32();
+  const rows = r.u16();
+  const cols = r.u16();
+  const cellSpacing = r.u16();
+  const inMargin = { left: r.u16(), right: r.u16(), top: r.u16(), bottom: r.u16() };
+  r.skip(rows * 2);
+  const borderFill = r.u16();
+  const common = parseObjectCommon(node.rec.body);
+  const cells = [];
+  for (const owner of node.lists) {
+    const lh = owner.listHeader;
+    if (!lh) continue;
+    const c = new Reader(lh.body);
+    c.u16();
+    const lprops = c.u32();
+    c.u16();
+    Object.assign(owner, {
+      col: c.u16(), row: c.u16(), colSpan: c.u16() || 1, rowSpan: c.u16() || 1,
+      width: c.u32(), height: c.u32(),
+      margin: { left: c.u16(), right: c.u16(), top: c.u16(), bottom: c.u16() },
+      borderFill: c.u16(),
+      vertAlign: CELL_VALIGN[(lprops >>> 21) & 3] || 'CENTER',
+      header: false,
+    });
+    owner.src = { listHeader: lh };
+    cells.push(owner);
+  }
+  cells.sort((a, b) => a.row - b.row || a.col - b.col);
+  return {
+    rows, cols, cellSpacing, borderFill, width: common.width, height: common.height, pos: common.pos,
+    outMargin: common.outMargin, inMargin, repeatHeader: !!(props & 4), cells, changed: false,
+  };
+}
+
+/** A drawing-object node holding a picture to the model's Picture, else null. */
+export function readPicture(node) {
+  const picRec = findRec(node.items, TAG.SHAPE_COMPONENT_PICTURE);
+  if (!picRec || picRec.body.length < 73) return null;
+  const r = new Reader(picRec.body, 48);
+  const crop = { left: r.i32(), top: r.i32(), right: r.i32(), bottom: r.i32() };
+  const binId = new Reader(picRec.body, 71).u16();
+  const common = parseObjectCommon(node.rec.body);
+  return { binId: String(binId), width: common.width, height: common.height, pos: common.pos,
+    outMargin: common.outMargin, crop };
+}
+
+/** Section definition node: page setup, start page number. */
+export function readSectionDef(node) {
+  const r = new Reader(node.rec.body, 4);
+  r.u32(); r.u16(); r.u16(); r.u16(); r.u32(); r.u16();
+  const startPageNumber = r.u16();
+  const pd = findRec(node.items, TAG.PAGE_DEF);
+  let page = null;
+  if (pd) {
+    const p = new Reader(pd.body);
+    let width = p.u32(); let height = p.u32();
+    const margin = { left: p.u32(), right: p.u32(), top: p.u32(), bottom: p.u32(), header: p.u32(), footer: p.u32(), gutter: p.u32() };
+    const landscape = !!(p.u32() & 1);
+    // Paper sizes are stored upright; the model holds the page as shown.
+    if (landscape && width < height) [width, height] = [height, width];
+    page = { width, height, landscape, margin };
+  }
+  return { page, startPageNumber };
+}
+
+export function readColumns(node) {
+  const r = new Reader(node.rec.body, 4);
+  const props = r.u16();
+  const gap = r.u16();
+  return { count: Math.max(1, (props >>> 2) & 0xff), gap, type: COLUMN_TYPES[props & 3] || 'NEWSPAPER' };
+}
+
+/** Header or footer node: where it applies and its paragraphs (the node's list owner, extended). */
+export function readHeaderFooter(node, anchor) {
+  const owner = node.lists[0];
+  if (!owner) return null;
+  const props = new Reader(node.rec.body, 4).u32();
+  let textWidth = 0; let textHeight = 0;
+  if (owner.listHeader) {
+    const r = new Reader(owner.listHeader.body, 8);
+    textWidth = r.u32();
+    textHeight = r.u32();
+  }
+  return Object.assign(owner, { applyTo: APPLY_TO[props & 3] || 'BOTH', textWidth, textHeight, anchor });
+}
+
+export function readPageNumber(node) {
+  const r = new Reader(node.rec.body, 4);
+  const props = r.u32();
+  r.u16(); r.u16(); // user symbol, prefix
+  const side = r.u16();
+  return { pos: PAGE_NUM_POS[(props >>> 8) & 15] || 'BOTTOM_CENTER', format: NUM_FORMATS[props & 0xff] || 'DIGIT',
+    sideChar: side ? String.fromCharCode(side) : '' };
+}

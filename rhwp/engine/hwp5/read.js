@@ -1,0 +1,161 @@
+// HWP 5.0 document bytes -> the shared model. DOM-free and synchronous.
+
+import { createDoc, createSection } from '../model.js';
+import { readCfb, isCfb } from './cfb.js';
+import { parseFileHeader, Hwp5Error } from './header.js';
+import { inflateRaw } from './inflate.js';
+import { readRecords, TAG } from './records.js';
+import { parseDocInfo, binStreamName } from './docinfo.js';
+import { parseParaList } from './section.js';
+import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber } from './objects.js';
+
+// Largest decompressed stream accepted (a 1,000-page text document needs a
+// few MiB; pictures are separate streams).
+export const MAX_STREAM = 256 * 1024 * 1024;
+const MAX_SECTIONS = 1000;
+
+const MEDIA = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp',
+  tif: 'image/tiff', tiff: 'image/tiff', wmf: 'image/x-wmf', emf: 'image/x-emf', svg: 'image/svg+xml' };
+
+/** Is this an HWP 5.0 compound file (signature and a FileHeader stream)? */
+export function isHwp5(bytes) {
+  if (!isCfb(bytes)) return false;
+  try {
+    return readCfb(bytes, { lenient: true }).has('FileHeader');
+  } catch {
+    return false;
+  }
+}
+
+export function unpack(stored, compressed, what) {
+  if (!compressed) return stored;
+  try {
+    return inflateRaw(stored, MAX_STREAM);
+  } catch (e) {
+    throw new Hwp5Error('damaged HWP document: ' + what + ' does not decompress (' + e.message + ')', 'damaged');
+  }
+}
+
+/**
+ * @param {Uint8Array} bytes
+ * @returns {{value: import('../model.js').Doc, warnings: string[]}}
+ */
+export function readHwp5(bytes) {
+  const warnings = [];
+  let cfb;
+  try {
+    cfb = readCfb(bytes);
+  } catch (e) {
+    throw new Hwp5Error(e.message, 'damaged');
+  }
+  const fh = cfb.get('FileHeader');
+  const header = parseFileHeader(fh);
+  const stored = cfb.get('DocInfo');
+  if (!stored) throw new Hwp5Error('damaged HWP document: the DocInfo stream is missing', 'damaged');
+  const docInfoData = unpack(stored, header.compressed, 'DocInfo');
+  const info = wrap(() => parseDocInfo(readRecords(docInfoData, 'DocInfo'), warnings));
+
+  const doc = createDoc('hwp');
+  doc.fonts = info.fonts;
+  doc.charShapes = info.charShapes;
+  doc.paraShapes = info.paraShapes;
+  doc.borderFills = info.borderFills;
+  doc.styles = info.styles;
+
+  // Embedded pictures and other bin items, keyed by their 1-based index.
+  info.binItems.forEach((item, i) => {
+    if (item.kind !== 1) return;
+    const name = binStreamName(item.binId, item.ext);
+    const raw = cfb.get(name);
+    if (!raw) { warnings.push('missing picture stream ' + name); return; }
+    const compressed = item.compress === 1 || (item.compress === 0 && header.compressed);
+    // Decompressed on first use: a page without pictures never pays for them.
+    let data = compressed ? null : raw;
+    doc.binData.set(String(i + 1), {
+      name, ext: item.ext, mediaType: MEDIA[item.ext] || 'application/octet-stream', stored: raw, compressed,
+      get bytes() {
+        if (!data) {
+          try { data = inflateRaw(raw, MAX_STREAM); } catch { data = raw; warnings.push(name + ' does not decompress; kept as stored'); }
+        }
+        return data;
+      },
+      set bytes(v) { data = v; },
+    });
+  });
+
+  const sectionPaths = [];
+  for (let i = 0; i < MAX_SECTIONS && cfb.has('BodyText/Section' + i); i++) sectionPaths.push('BodyText/Section' + i);
+  if (!sectionPaths.length) throw new Hwp5Error('damaged HWP document: no BodyText/Section0 stream', 'damaged');
+
+  const sources = [];
+  for (const path of sectionPaths) {
+    const data = unpack(cfb.get(path), header.compressed, path);
+    const recs = wrap(() => readRecords(data, path));
+    const section = createSection();
+    const ctx = sectionContext(section, warnings);
+    const { paras, next } = wrap(() => parseParaList(recs, 0, recs.length ? recs[0].level : 0, ctx, 0));
+    if (next < recs.length) warnings.push(path + ': ' + (recs.length - next) + ' trailing records kept as they are');
+    section.paras = paras;
+    section.src = { path, trailing: recs.slice(next) };
+    doc.sections.push(section);
+    sources.push(section.src);
+  }
+  doc.meta.pageCountHint = storedPageCount(doc);
+  doc.source = { kind: 'hwp5', cfb, header, fileHeader: fh, docInfo: info, docInfoData, sectionPaths };
+  return { value: doc, warnings };
+}
+
+function wrap(fn) {
+  try {
+    return fn();
+  } catch (e) {
+    if (e instanceof Hwp5Error) throw e;
+    throw new Hwp5Error('damaged HWP document: ' + e.message, 'damaged');
+  }
+}
+
+function sectionContext(section, warnings) {
+  return {
+    warnings,
+    table: readTable,
+    picture: readPicture,
+    control(node, run, para) {
+      switch (node.id) {
+        case 'secd': {
+          const def = readSectionDef(node);
+          if (def.page && !section.src) section.page = def.page;
+          if (!section.startPageNumber) section.startPageNumber = def.startPageNumber;
+          break;
+        }
+        case 'cold': section.columns = readColumns(node); break;
+        case 'head': case 'foot': {
+          const hf = readHeaderFooter(node, para);
+          if (hf) (node.id === 'head' ? section.headers : section.footers).push(hf);
+          break;
+        }
+        case 'pgnp': section.pageNumber = readPageNumber(node); break;
+        default: break;
+      }
+    },
+  };
+}
+
+/**
+ * Pages the stored line segments describe: a line whose vertical position
+ * goes back up starts a new page (or column), as does a paragraph marked to
+ * start a page. 0 when the file stores no line segments.
+ */
+export function storedPageCount(doc) {
+  let pages = 0;
+  for (const section of doc.sections) {
+    let prev = -1;
+    let any = false;
+    for (const para of section.paras) {
+      for (const seg of para.lineSegs) {
+        if (!any) { pages++; any = true; } else if (seg.vertpos < prev && !(section.columns.count > 1 && seg.horzpos > 0)) pages++;
+        prev = seg.vertpos;
+      }
+    }
+  }
+  return pages;
+}
