@@ -1,0 +1,190 @@
+// One display list per page, in CSS pixels at 96 per inch (HWPUNIT / 75):
+//   {t:'text', x, y (baseline), text, face, key, size, color, bold, italic, width}
+//   {t:'rect', x, y, w, h, fill, stroke, sw}
+//   {t:'line', x1, y1, x2, y2, stroke, sw, dash}
+//   {t:'image', x, y, w, h, href (data: address)}
+// plus `hits`, the placed lines (HWPUNIT) used for the caret and hit tests.
+// The canvas painter and the SVG writer both draw exactly this list.
+
+import { borderFillOf } from '../model.js';
+import { styleOf } from '../layout/units.js';
+import { base64 } from './base64.js';
+
+export const PX = 1 / 75;
+const r2 = (v) => Math.round(v * 100) / 100;
+
+function isSpaceUnit(u) { return u.k === 'c' && (u.ch === ' ' || u.ch === '\u00a0' || u.ch === '\u3000'); }
+
+function emitTextRuns(out, lay, line, ox, oy) {
+  const { units } = lay;
+  const xs = line.x;
+  const base = oy + line.baseline;
+  let i = line.start;
+  const end = line.end;
+  while (i < end) {
+    const u = units[i];
+    if (u.k !== 'c' || isSpaceUnit(u)) { i++; continue; }
+    let j = i;
+    let natural = 0;
+    while (j < end) {
+      const v = units[j];
+      if (v.k !== 'c' || v.cs !== u.cs || (v.f !== u.f && (v.f.face !== u.f.face || v.f.key !== u.f.key || v.f.size !== u.f.size || v.f.offset !== u.f.offset))) break;
+      if (isSpaceUnit(v) && (j + 1 >= end || isSpaceUnit(units[j + 1]) || units[j + 1].k !== 'c')) break;
+      natural += v.w;
+      const gap = xs[j + 1 - line.start] - xs[j - line.start];
+      j++;
+      if (Math.abs(gap - v.w) > 1) break;
+    }
+    // Trailing spaces are gaps, not text.
+    let k = j;
+    while (k > i && isSpaceUnit(units[k - 1])) { k--; natural -= units[k].w; }
+    let text = '';
+    for (let q = i; q < k; q++) text += units[q].ch;
+    const st = styleOf(lay.doc, u.cs);
+    const x = ox + xs[i - line.start];
+    let y = base;
+    if (st.superscript) y -= u.f.size * 0.35;
+    else if (st.subscript) y += u.f.size * 0.15;
+    if (u.f.offset) y -= (u.f.offset * u.f.size) / 100;
+    const width = natural;
+    if (st.shade) out.push({ t: 'rect', x: r2(x * PX), y: r2((oy) * PX), w: r2(width * PX), h: r2(line.vertsize * PX), fill: st.shade, stroke: null, sw: 0 });
+    out.push({
+      t: 'text', x: r2(x * PX), y: r2(y * PX), text, face: u.f.face, key: u.f.key,
+      size: r2(u.f.size * PX), color: st.color, bold: st.bold, italic: st.italic, width: r2(width * PX),
+    });
+    const sw = r2(Math.max(0.6, (u.f.size * PX) / 16));
+    if (st.underline) {
+      const uy = r2((y + u.f.size * 0.12) * PX);
+      out.push({ t: 'line', x1: r2(x * PX), y1: uy, x2: r2((x + width) * PX), y2: uy, stroke: st.underlineColor, sw, dash: null });
+    }
+    if (st.strike) {
+      const sy = r2((y - u.f.size * 0.3) * PX);
+      out.push({ t: 'line', x1: r2(x * PX), y1: sy, x2: r2((x + width) * PX), y2: sy, stroke: st.strikeColor, sw, dash: null });
+    }
+    i = j;
+  }
+}
+
+const DASH = { DASH: '4 2', DOT: '1 2', DASH_DOT: '4 2 1 2', DASH_DOT_DOT: '4 2 1 2 1 2', LONG_DASH: '8 3' };
+
+function borderLine(out, b, x1, y1, x2, y2) {
+  if (!b || !b.type || b.type === 'NONE') return;
+  const sw = r2(Math.max(0.5, (b.width || 10) * PX));
+  const dash = DASH[b.type] || null;
+  out.push({ t: 'line', x1: r2(x1 * PX), y1: r2(y1 * PX), x2: r2(x2 * PX), y2: r2(y2 * PX), stroke: b.color || '#000000', sw, dash });
+}
+
+function emitTable(ctx, out, hits, tl, ox, oy, depth) {
+  const { doc } = ctx;
+  for (const c of tl.cells) {
+    const bf = borderFillOf(doc, c.cell.borderFill);
+    const x = ox + c.x; const y = oy + c.y;
+    const fill = bf && bf.fill && bf.fill.faceColor;
+    if (fill && fill !== 'none') out.push({ t: 'rect', x: r2(x * PX), y: r2(y * PX), w: r2(c.w * PX), h: r2(c.h * PX), fill, stroke: null, sw: 0 });
+  }
+  for (const c of tl.cells) {
+    emitBlock(ctx, out, hits, c.block, ox + c.inner.x, oy + c.inner.y, depth + 1, { table: tl, cell: c.cell });
+  }
+  for (const c of tl.cells) {
+    const bf = borderFillOf(doc, c.cell.borderFill);
+    if (!bf || !bf.borders) continue;
+    const x = ox + c.x; const y = oy + c.y;
+    const b = bf.borders;
+    borderLine(out, b.top, x, y, x + c.w, y);
+    borderLine(out, b.bottom, x, y + c.h, x + c.w, y + c.h);
+    borderLine(out, b.left, x, y, x, y + c.h);
+    borderLine(out, b.right, x + c.w, y, x + c.w, y + c.h);
+  }
+}
+
+function pictureHref(ctx, pic) {
+  if (!ctx.images) ctx.images = new Map();
+  if (ctx.images.has(pic.binId)) return ctx.images.get(pic.binId);
+  const item = ctx.doc.binData && ctx.doc.binData.get(String(pic.binId));
+  let href = null;
+  if (item && item.bytes && item.bytes.length) {
+    const ext = (item.ext || '').toLowerCase();
+    const type = item.mediaType || ({ jpg: 'image/jpeg', jpeg: 'image/jpeg', png: 'image/png', gif: 'image/gif', bmp: 'image/bmp', webp: 'image/webp', svg: 'image/svg+xml' })[ext];
+    if (type && /^image\/(png|jpeg|gif|bmp|webp)$/.test(type)) href = `data:${type};base64,${base64(item.bytes)}`;
+  }
+  ctx.images.set(pic.binId, href);
+  return href;
+}
+
+/** Draws one placed line and its inline objects; records it for hit tests. */
+function emitLine(ctx, out, hits, pl, ox, oy, depth, where) {
+  const line = pl.lay.lines[pl.li];
+  const lx = ox + pl.x + line.left;
+  const ly = oy + pl.y;
+  pl.lay.doc = ctx.doc;
+  emitTextRuns(out, pl.lay, line, lx, ly);
+  hits.push({ para: pl.para, lay: pl.lay, li: pl.li, x: lx, y: ly, h: line.vertsize, where });
+  for (let i = line.start; i < line.end; i++) {
+    const u = pl.lay.units[i];
+    if (u.k !== 'obj') continue;
+    const x = lx + line.x[i - line.start];
+    const top = ly + Math.max(0, line.baseline - u.h);
+    if (u.table && depth < 16) emitTable(ctx, out, hits, u.table, x, top, depth);
+    else if (u.obj.type === 'picture') {
+      const href = pictureHref(ctx, u.obj.pic);
+      if (href) out.push({ t: 'image', x: r2(x * PX), y: r2(top * PX), w: r2(u.w * PX), h: r2(u.h * PX), href });
+      else out.push({ t: 'rect', x: r2(x * PX), y: r2(top * PX), w: r2(u.w * PX), h: r2(u.h * PX), fill: null, stroke: '#999999', sw: 0.5 });
+    }
+  }
+}
+
+function emitBlock(ctx, out, hits, block, ox, oy, depth, where) {
+  for (const pl of block.lines) emitLine(ctx, out, hits, pl, ox, oy, depth, where);
+}
+
+const ROMAN = [[1000, 'm'], [900, 'cm'], [500, 'd'], [400, 'cd'], [100, 'c'], [90, 'xc'], [50, 'l'], [40, 'xl'], [10, 'x'], [9, 'ix'], [5, 'v'], [4, 'iv'], [1, 'i']];
+export function formatPageNumber(n, format) {
+  if (format === 'ROMAN_SMALL' || format === 'ROMAN_CAPITAL') {
+    let s = ''; let v = n;
+    for (const [k, r] of ROMAN) while (v >= k) { s += r; v -= k; }
+    return format === 'ROMAN_CAPITAL' ? s.toUpperCase() : s;
+  }
+  if (format === 'LATIN_SMALL' || format === 'LATIN_CAPITAL') {
+    const s = String.fromCharCode(97 + ((n - 1) % 26));
+    return format === 'LATIN_CAPITAL' ? s.toUpperCase() : s;
+  }
+  return String(n);
+}
+
+function emitPageNumber(ctx, out, page) {
+  const pn = page.section.pageNumber;
+  if (!pn || !pn.pos || pn.pos === 'NONE') return;
+  let text = formatPageNumber(page.number, pn.format);
+  if (pn.sideChar) text = `${pn.sideChar} ${text} ${pn.sideChar}`;
+  const st = styleOf(ctx.doc, 0);
+  const f = st.slot('latin');
+  let w = 0;
+  for (const ch of text) w += Math.round((ctx.fonts.advance(f.key, ch.codePointAt(0)) * f.size) / 1000);
+  const m = page.section.page.margin;
+  const top = /^TOP/.test(pn.pos);
+  const y = top ? (m.top | 0) + (m.header | 0) / 2 + f.size * 0.35 : page.height - (m.bottom | 0) - (m.footer | 0) / 2 + f.size * 0.35;
+  const left = (m.left | 0) + (m.gutter | 0);
+  const right = page.width - (m.right | 0);
+  let x;
+  if (/LEFT/.test(pn.pos) || (/OUTSIDE/.test(pn.pos) && page.number % 2 === 0) || (/INSIDE/.test(pn.pos) && page.number % 2 === 1)) x = left;
+  else if (/RIGHT|OUTSIDE|INSIDE/.test(pn.pos)) x = right - w;
+  else x = (left + right - w) / 2;
+  out.push({ t: 'text', x: r2(x * PX), y: r2(y * PX), text, face: f.face, key: f.key, size: r2(f.size * PX), color: '#000000', bold: false, italic: false, width: r2(w * PX) });
+}
+
+/**
+ * The display list of a laid-out page: {width, height (px), items, hits}.
+ * `hits` are placed lines with absolute HWPUNIT origins:
+ * {para, lay, li, x, y, h, where} (where: {table, cell} inside tables, else
+ * undefined for the body, {hf} for headers and footers).
+ */
+export function buildPage(ctx, page) {
+  const out = [];
+  const hits = [];
+  const m = page.section.page.margin;
+  if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
+  for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
+  if (page.footer) emitBlock(ctx, out, hits, page.footer.block, (m.left | 0) + (m.gutter | 0), page.height - (m.bottom | 0) - (m.footer | 0), 0, { hf: page.footer.hf });
+  emitPageNumber(ctx, out, page);
+  return { width: Math.round(page.width * PX), height: Math.round(page.height * PX), items: out, hits };
+}

@@ -1,0 +1,54 @@
+// Draws a page's display list on a 2D canvas context (the frame's pages).
+// Text uses the bundled faces registered as CSS_FAMILY, the same files the
+// layout measured with; a run whose drawn width differs from its target
+// (synthetic bold, a substitute face) is spread character by character.
+// Pictures come from data: addresses decoded by the caller (getImage), so
+// the canvas is never tainted.
+
+import { CSS_FAMILY } from '../layout/fonts.js';
+
+/**
+ * ctx: CanvasRenderingContext2D already scaled to CSS pixels.
+ * getImage(href): a decoded image (ImageBitmap/HTMLImageElement) or null
+ * while it is still loading.
+ */
+export function paintPage(g, list, getImage) {
+  g.save();
+  g.fillStyle = '#ffffff';
+  g.fillRect(0, 0, list.width, list.height);
+  g.textBaseline = 'alphabetic';
+  for (const it of list.items) {
+    if (it.t === 'text') {
+      g.font = `${it.italic ? 'italic ' : ''}${it.bold ? 'bold ' : ''}${it.size}px ${CSS_FAMILY[it.key] || 'rhwp-sans'}, sans-serif`;
+      g.fillStyle = it.color;
+      const natural = g.measureText(it.text).width;
+      const chars = Array.from(it.text);
+      if (it.width > 0 && chars.length > 1 && Math.abs(natural - it.width) > 0.5) {
+        const extra = (it.width - natural) / (chars.length - 1);
+        let x = it.x;
+        for (const ch of chars) {
+          g.fillText(ch, x, it.y);
+          x += g.measureText(ch).width + extra;
+        }
+      } else {
+        g.fillText(it.text, it.x, it.y);
+      }
+    } else if (it.t === 'rect') {
+      if (it.fill) { g.fillStyle = it.fill; g.fillRect(it.x, it.y, it.w, it.h); }
+      if (it.stroke) { g.strokeStyle = it.stroke; g.lineWidth = it.sw; g.strokeRect(it.x, it.y, it.w, it.h); }
+    } else if (it.t === 'line') {
+      g.beginPath();
+      g.strokeStyle = it.stroke;
+      g.lineWidth = it.sw;
+      g.setLineDash(it.dash ? it.dash.split(' ').map(Number) : []);
+      g.moveTo(it.x1, it.y1);
+      g.lineTo(it.x2, it.y2);
+      g.stroke();
+    } else if (it.t === 'image') {
+      const img = getImage(it.href);
+      if (img) g.drawImage(img, it.x, it.y, it.w, it.h);
+    }
+  }
+  g.setLineDash([]);
+  g.restore();
+}

@@ -1,0 +1,120 @@
+// An open document: the model, its layout into pages and one display list
+// per page. Edits invalidate the paragraphs they touched (and the paragraphs
+// holding them, for table cells); the next relayout re-measures only those,
+// re-paginates from cached lines and rebuilds the display lists of pages
+// whose content moved — the frame repaints exactly the pages it is told.
+
+import { walkParas } from './model.js';
+import { createLayoutContext, layoutDocument } from './layout/document.js';
+import { buildPage } from './display/build.js';
+import { pageSvg } from './display/svg.js';
+
+function pageSignature(page) {
+  let s = `${page.number}|${page.header ? page.header.block.lines.length : 0}|${page.footer ? page.footer.block.lines.length : 0}|`;
+  for (const pl of page.lines) s += `${pl.para.uid}.${pl.para._v | 0}.${pl.li}@${pl.x},${pl.y};`;
+  if (page.header) for (const pl of page.header.block.lines) s += `h${pl.para.uid}.${pl.para._v | 0};`;
+  if (page.footer) for (const pl of page.footer.block.lines) s += `f${pl.para.uid}.${pl.para._v | 0};`;
+  return s;
+}
+
+export class Editor {
+  constructor(doc, fonts, { name = '', exporters = {} } = {}) {
+    this.doc = doc;
+    this.fonts = fonts;
+    this.name = name;
+    this.exporters = exporters;
+    this.ctx = createLayoutContext(doc, fonts);
+    this.owner = new WeakMap(); // cell/header paragraph -> paragraph holding its table
+    this.indexOwners();
+    this.pages = [];
+    this.lists = [];
+    this.sigs = [];
+    this.layout();
+  }
+
+  /** Records which body paragraph holds each table cell's paragraphs. */
+  indexOwners() {
+    const visit = (paras, holder, depth) => {
+      if (depth > 64) return;
+      for (const p of paras) {
+        if (holder) this.owner.set(p, holder);
+        for (const run of p.runs) {
+          if (run.type !== 'table') continue;
+          for (const cell of run.table.cells) visit(cell.paras, p, depth + 1);
+        }
+      }
+    };
+    for (const s of this.doc.sections) {
+      visit(s.paras, null, 0);
+      for (const hf of [...s.headers, ...s.footers]) visit(hf.paras, null, 0);
+    }
+  }
+
+  /** Lays the whole document out afresh (first open). */
+  layout() {
+    this.pages = layoutDocument(this.ctx);
+    this.lists = new Array(this.pages.length).fill(null);
+    this.sigs = this.pages.map(pageSignature);
+  }
+
+  /** Forgets the cached layout of a paragraph and of every paragraph holding it. */
+  invalidate(para) {
+    for (let p = para, n = 0; p && n < 64; p = this.owner.get(p), n++) {
+      p._v = (p._v | 0) + 1;
+      this.ctx.cache.delete(p);
+    }
+  }
+
+  /**
+   * Re-lays out after edits (the edited paragraphs already invalidated).
+   * Returns the indexes of pages whose drawing changed, and whether the
+   * page count changed.
+   */
+  relayout() {
+    const pages = layoutDocument(this.ctx);
+    const changed = [];
+    const lists = new Array(pages.length).fill(null);
+    const sigs = pages.map(pageSignature);
+    for (let i = 0; i < pages.length; i++) {
+      if (i < this.sigs.length && sigs[i] === this.sigs[i]) lists[i] = this.lists[i];
+      else changed.push(i);
+    }
+    const countChanged = pages.length !== this.pages.length;
+    this.pages = pages;
+    this.lists = lists;
+    this.sigs = sigs;
+    return { changed, countChanged };
+  }
+
+  get pageCount() { return this.pages.length; }
+
+  /** The display list of page i (built on first need). */
+  displayList(i) {
+    if (i < 0 || i >= this.pages.length) throw new RangeError('no page ' + i);
+    if (!this.lists[i]) this.lists[i] = buildPage(this.ctx, this.pages[i]);
+    return this.lists[i];
+  }
+
+  pageSvg(i) { return pageSvg(this.displayList(i)); }
+
+  get dirty() { return !!this.doc.dirty; }
+
+  markSaved() { this.doc.dirty = false; }
+
+  async exportHwpx() {
+    if (!this.exporters.hwpx) throw new Error('Saving as HWPX is not available.');
+    return this.exporters.hwpx(this.doc);
+  }
+
+  async exportHwp() {
+    if (!this.exporters.hwp) throw new Error('Saving as HWP is not available yet.');
+    return this.exporters.hwp(this.doc);
+  }
+
+  /** Every paragraph in document order (bodies, cells, headers, footers). */
+  allParas() {
+    const out = [];
+    walkParas(this.doc, (p) => { out.push(p); return false; });
+    return out;
+  }
+}

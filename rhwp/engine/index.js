@@ -1,0 +1,112 @@
+// The engine's entry: open HWPX or HWP 5.0 bytes into an Editor (model,
+// pages, display lists, export). Runs in Node and in the frame; fonts and
+// fontkit are found where each environment keeps them unless injected.
+
+import { Editor } from './editor.js';
+import { loadFontSet, keysOfDoc } from './layout/fonts.js';
+
+const ZIP = [0x50, 0x4b, 0x03, 0x04];
+const CFB = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
+const HWP3 = 'HWP Document File V3';
+
+const startsWith = (b, sig) => sig.every((v, i) => b[i] === v);
+
+/** 'hwpx' | 'hwp' | 'hwp3' | null from a file's first bytes. */
+export function sniffFormat(bytes) {
+  if (!bytes || bytes.length < 8) return null;
+  if (startsWith(bytes, ZIP)) return 'hwpx';
+  if (startsWith(bytes, CFB)) return 'hwp';
+  let s = '';
+  for (let i = 0; i < HWP3.length && i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
+  if (s === HWP3) return 'hwp3';
+  return null;
+}
+
+const inBrowser = typeof window !== 'undefined' && typeof document !== 'undefined';
+
+let fontSetPromise = null;
+let fontkitPromise = null;
+
+function defaultFontkit() {
+  if (!fontkitPromise) {
+    fontkitPromise = (inBrowser
+      ? import('../../vendor/fontkit/fontkit.es.min.js').then((m) => m.default || m)
+      : import('node:module').then((m) => m.createRequire(import.meta.url)('@pdf-lib/fontkit')));
+    fontkitPromise.catch(() => { fontkitPromise = null; });
+  }
+  return fontkitPromise;
+}
+
+async function defaultLoader() {
+  if (inBrowser) {
+    const base = new URL('../fonts/', import.meta.url);
+    return async (file) => {
+      const r = await fetch(new URL(file + '.woff2', base));
+      if (!r.ok) return null;
+      return new Uint8Array(await r.arrayBuffer());
+    };
+  }
+  const m = await import('./node-fonts.js');
+  return m.nodeFontLoader;
+}
+
+/**
+ * The shared font set (one per frame or process), with at least the faces
+ * of `keys` loaded. opts.fontkit / opts.loadFont replace the defaults.
+ */
+export async function fontsFor(keys, opts = {}) {
+  if (opts.fonts) { await opts.fonts.ensure(keys); return opts.fonts; }
+  if (!fontSetPromise) {
+    fontSetPromise = (async () => loadFontSet(opts.fontkit || await defaultFontkit(), opts.loadFont || await defaultLoader(), keys))();
+    fontSetPromise.catch(() => { fontSetPromise = null; });
+  }
+  const set = await fontSetPromise;
+  await set.ensure(keys);
+  return set;
+}
+
+async function readers(format) {
+  if (format === 'hwpx') {
+    const m = await import('./hwpx/index.js');
+    return { read: m.readHwpx, write: m.writeHwpx };
+  }
+  const m = await import('./hwp5/index.js');
+  return { read: m.readHwp, write: m.writeHwp };
+}
+
+async function exportersFor(format) {
+  const out = {};
+  try { out.hwpx = (await readers('hwpx')).write; } catch { /* not available */ }
+  try { out.hwp = (await readers('hwp')).write; } catch { /* not available */ }
+  if (format === 'hwp' && !out.hwp) delete out.hwp;
+  return out;
+}
+
+/**
+ * Opens a document. Throws an Error whose message is for the user when the
+ * bytes are no HWP/HWPX document or cannot be read.
+ */
+export async function openDocument(bytes, name = '', opts = {}) {
+  const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+  const format = sniffFormat(data);
+  if (format === 'hwp3') throw new Error('This is an HWP 3.0 document, which the editor cannot open.');
+  if (!format) throw new Error('This file is not an HWP or HWPX document.');
+  let io;
+  try {
+    io = await readers(format);
+  } catch {
+    io = null;
+  }
+  if (!io || typeof io.read !== 'function') throw new Error(format === 'hwp' ? 'HWP documents cannot be opened yet.' : 'HWPX documents cannot be opened.');
+  let doc;
+  try {
+    doc = await io.read(data, opts.readOptions || {});
+    if (doc && doc.doc) doc = doc.doc; // readers may answer {doc, warnings}
+  } catch (e) {
+    throw new Error(`The document could not be read: ${(e && e.message) || e}`);
+  }
+  if (!doc || !Array.isArray(doc.sections)) throw new Error('The document could not be read.');
+  const fonts = await fontsFor(keysOfDoc(doc), opts);
+  const exporters = opts.exporters || await exportersFor(format);
+  return new Editor(doc, fonts, { name, exporters });
+}

@@ -1,0 +1,50 @@
+// The whole document as pages: every section paginated, page numbers,
+// headers and footers chosen per page (a header applies from the page of
+// the paragraph that holds it on; odd/even ones on their pages).
+
+import { paginateSection, headerFooterBlocks } from './paginate.js';
+
+export function createLayoutContext(doc, fonts) {
+  return { doc, fonts, cache: new WeakMap() };
+}
+
+function pickHF(list, page, pageIndexInSection, number) {
+  let chosen = null;
+  for (const item of list) {
+    const anchor = item.hf.anchor;
+    if (anchor && item.firstPage != null && item.firstPage > pageIndexInSection) continue;
+    const a = item.hf.applyTo || 'BOTH';
+    if (a === 'ODD' && number % 2 === 0) continue;
+    if (a === 'EVEN' && number % 2 === 1) continue;
+    chosen = item; // later definitions replace earlier ones
+  }
+  return chosen;
+}
+
+/** Lays out the document: [{section, sectionIndex, number, lines, header, footer, ...}]. */
+export function layoutDocument(ctx) {
+  const { doc } = ctx;
+  const pages = [];
+  let number = 1;
+  doc.sections.forEach((section, si) => {
+    if (section.startPageNumber > 0) number = section.startPageNumber;
+    const sp = paginateSection(ctx, section);
+    const hf = headerFooterBlocks(ctx, section);
+    for (const list of [hf.headers, hf.footers]) {
+      for (const item of list) {
+        const anchor = item.hf.anchor;
+        item.firstPage = anchor ? Math.max(0, sp.findIndex((pg) => pg.paras.has(anchor))) : 0;
+      }
+    }
+    sp.forEach((page, i) => {
+      page.sectionIndex = si;
+      page.number = number;
+      page.header = pickHF(hf.headers, page, i, number);
+      page.footer = pickHF(hf.footers, page, i, number);
+      page.hfWidth = hf.width;
+      pages.push(page);
+      number++;
+    });
+  });
+  return pages;
+}

@@ -1,0 +1,157 @@
+// One paragraph broken into lines with every unit's x position, in HWPUNIT
+// relative to the paragraph's box. While a paragraph is unedited its stored
+// line segments decide where lines break and how tall they are, so the
+// document keeps the lines its author saw; an edited paragraph (its stored
+// segments cleared) is broken afresh with the bundled fonts' widths.
+
+import { paraShapeOf } from '../model.js';
+import { paraUnits, styleOf } from './units.js';
+import { breakLines, storedLines } from './linebreak.js';
+import { layoutTable } from './table.js';
+
+const TAB_WIDTH = 4000;
+
+function lineMetrics(ps, units, start, end, fallbackSize) {
+  let textH = 0;
+  let objH = 0;
+  for (let i = start; i < end; i++) {
+    const u = units[i];
+    if (u.k === 'obj') objH = Math.max(objH, u.h);
+    else if (u.f) textH = Math.max(textH, u.f.size);
+  }
+  if (textH === 0 && objH === 0) textH = fallbackSize;
+  const charH = textH || 0;
+  const baseline = Math.max(Math.round(charH * 0.85), objH);
+  const vertsize = objH ? objH + Math.round(charH * 0.15) : charH;
+  const ref = charH || objH;
+  let spacing;
+  const ls = ps.lineSpacing;
+  switch (ps.lineSpacingType) {
+    case 'FIXED': spacing = ls - vertsize; break;
+    case 'BETWEEN_LINES': spacing = ls; break;
+    case 'AT_LEAST': spacing = Math.max(0, ls - vertsize); break;
+    default: spacing = Math.round(ref * ((ls > 0 ? ls : 160) - 100) / 100);
+  }
+  if (objH && spacing < 0) spacing = 0;
+  return { vertsize, textheight: charH, baseline, spacing };
+}
+
+function firstSize(doc, para) {
+  const run = para.runs && para.runs[0];
+  return styleOf(doc, run ? run.charShape | 0 : 0).slot('hangul').size;
+}
+
+/**
+ * Lays out a paragraph in a box `width` HWPUNIT wide.
+ * ctx: {doc, fonts}. Returns {units, lines, height, stored} where each line
+ * is {start, end, x: Int32Array positions (one per unit in the line, plus
+ * the end), left, vertpos, vertsize, baseline, spacing, stored}.
+ * `vertpos` is relative to the paragraph's first line (0) — the caller
+ * places the paragraph; `stored` tells that breaks came from the file.
+ */
+export function layoutPara(ctx, para, width) {
+  const { doc, fonts } = ctx;
+  const cache = ctx.cache;
+  const hit = cache && cache.get(para);
+  if (hit && hit.width === width && hit.version === (para._v | 0)) return hit.result;
+  const ps = paraShapeOf(doc, para.paraShape) || { align: 'JUSTIFY', indent: 0, left: 0, right: 0, prev: 0, next: 0, lineSpacingType: 'PERCENT', lineSpacing: 160 };
+  const units = paraUnits(doc, fonts, para);
+  // Inline tables take their laid-out size.
+  for (const u of units) {
+    if (u.k === 'obj' && u.obj.type === 'table') {
+      u.table = layoutTable(ctx, u.obj.table);
+      u.w = u.table.width;
+      u.h = u.table.height;
+    }
+  }
+  const left = ps.left | 0;
+  const right = ps.right | 0;
+  const indent = ps.indent | 0;
+  const segs = para.changed ? null : para.lineSegs;
+  // An edited paragraph keeps the line boxes it had before the edit for the
+  // lines it still has at the same font height, so a keystroke that does not
+  // add a line leaves everything after it where it was.
+  const before = para.changed ? para._segsBefore : null;
+  const lineLeft = (i) => left + (i === 0 ? Math.max(0, indent) : Math.max(0, -indent));
+  const segBox = (i) => {
+    const list = segs && segs.length ? segs : before;
+    const s = list && list[Math.min(i, list.length - 1)];
+    if (s && s.horzsize > 0) return { x: s.horzpos | 0, w: s.horzsize };
+    return { x: 0, w: width };
+  };
+  const avail = (i) => Math.max(1, segBox(i).w - lineLeft(i) - right);
+  let broken = storedLines(units, segs);
+  const stored = !!broken;
+  const keepWords = ps.breakNonLatinWord === 'KEEP_WORD';
+  if (!broken) broken = breakLines(units, avail, { keepWords, tabWidth: TAB_WIDTH });
+  const size0 = firstSize(doc, para);
+  const lines = [];
+  let y = 0;
+  for (let li = 0; li < broken.length; li++) {
+    const { start, end } = broken[li];
+    const box = segBox(li);
+    const lx = box.x + lineLeft(li);
+    const av = avail(li);
+    // Resolve tab widths from the line start, then the natural widths.
+    let x = 0;
+    for (let i = start; i < end; i++) {
+      const u = units[i];
+      if (u.k === 'tab') u.w = Math.max(1, TAB_WIDTH - ((lx + x) % TAB_WIDTH));
+      x += u.w;
+    }
+    // Trailing spaces and the line break do not take part in alignment.
+    let visEnd = end;
+    while (visEnd > start && (units[visEnd - 1].k === 'br' || (units[visEnd - 1].k === 'c' && /\s/.test(units[visEnd - 1].ch)))) visEnd--;
+    let used = 0;
+    for (let i = start; i < visEnd; i++) used += units[i].w;
+    const last = li === broken.length - 1 || (end > start && units[end - 1].k === 'br');
+    let offset = 0;
+    let extraPerSpace = 0;
+    let extraPerChar = 0;
+    const slack = av - used;
+    const align = ps.align || 'JUSTIFY';
+    if (align === 'RIGHT') offset = slack;
+    else if (align === 'CENTER') offset = slack / 2;
+    else if (slack > 0 && ((align === 'JUSTIFY' && !last) || align === 'DISTRIBUTE' || align === 'DISTRIBUTE_SPACE')) {
+      let spaces = 0;
+      for (let i = start; i < visEnd; i++) if (units[i].k === 'c' && units[i].ch === ' ') spaces++;
+      if (spaces > 0 && align !== 'DISTRIBUTE') extraPerSpace = slack / spaces;
+      else if (visEnd - start > 1) extraPerChar = slack / (visEnd - start - 1);
+    }
+    if (offset < 0) offset = 0;
+    const xs = new Int32Array(end - start + 1);
+    let cx = offset;
+    for (let i = start; i < end; i++) {
+      xs[i - start] = Math.round(cx);
+      const u = units[i];
+      cx += u.w;
+      if (i < visEnd) {
+        if (extraPerSpace && u.k === 'c' && u.ch === ' ') cx += extraPerSpace;
+        if (extraPerChar && i < visEnd - 1) cx += extraPerChar;
+      }
+    }
+    xs[end - start] = Math.round(cx);
+    const m = lineMetrics(ps, units, start, end, size0);
+    const seg = stored ? segs[li] : null;
+    const old = !stored && before && before[li] && before[li].textheight === m.textheight ? before[li] : null;
+    if (old && old.vertsize > 0) { m.vertsize = old.vertsize; m.baseline = old.baseline; m.spacing = old.spacing | 0; }
+    const line = {
+      start, end, x: xs, left: lx,
+      vertpos: seg ? seg.vertpos - segs[0].vertpos : y,
+      vertsize: seg && seg.vertsize > 0 ? seg.vertsize : m.vertsize,
+      baseline: seg && seg.baseline > 0 ? seg.baseline : m.baseline,
+      spacing: seg ? seg.spacing | 0 : m.spacing,
+      storedVert: seg ? seg.vertpos : null,
+    };
+    if (seg && seg.vertsize > 0 && m.vertsize > seg.vertsize * 1.5) {
+      // The stored box is far smaller than what the line holds (an inline
+      // object grew): use our own metrics.
+      line.vertsize = m.vertsize; line.baseline = m.baseline;
+    }
+    lines.push(line);
+    y = line.vertpos + line.vertsize + line.spacing;
+  }
+  const result = { units, lines, height: y, stored, prev: ps.prev | 0, next: ps.next | 0, ps };
+  if (cache) cache.set(para, { width, version: para._v | 0, result });
+  return result;
+}
