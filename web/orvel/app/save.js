@@ -200,6 +200,7 @@ async function askSave(dirty, name, boxes) {
     body,
     buttons: [
       { id: 'cancel', label: 'Cancel', cancel: true },
+      ...(has('openProtect') ? [{ id: 'protect', label: 'Protect (password)…' }] : []),
       { id: 'replace', label: 'Replace original' },
       { id: 'new', label: 'Save as new', primary: true },
     ],
@@ -233,6 +234,8 @@ export async function saveDoc(asNew = false) {
   for (;;) {
     const r = await askSave(dirty, name, boxes);
     if (!r || r.button === 'cancel') return false;
+    // Protect opens this dialog again once the protection is chosen.
+    if (r.button === 'protect') return !!(await hooks.openProtect());
     if (r.button === 'new' && !r.name.trim()) {
       toast('Enter a file name.', true);
       name = '';

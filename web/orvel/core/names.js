@@ -22,7 +22,7 @@ export function windowTitle(title, dirty) {
 export function docLine(st) {
   let s = st.numPages + (st.numPages === 1 ? ' page' : ' pages');
   if (st.selected && st.selected.size) s += '  ·  ' + st.selected.size + ' selected';
-  if (st.crypt) s += '  ·  🔒' + (st.perms && st.perms.restricted ? ' restricted' : ' protected');
+  if (st.crypt) s += '  ·  🔒' + (st.perms ? ' restricted' : ' protected');
   if (st.mip) s += '  ·  🔒 ' + (st.mip.label || 'Microsoft Purview') + (st.mip.restricted ? ' (restricted)' : '');
   return s;
 }

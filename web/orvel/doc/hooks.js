@@ -38,6 +38,7 @@ const DEFAULTS = {
   // (null) until their tool provides them; the opener then says the kind
   // is not supported yet.
   openableBytes: null,     // (bytes, name) → {bytes, crypt, perms}; rejects "cancelled" when the user gives up
+  openProtect: null,       // () passwords and permissions for the document's next writes
   checkSignaturesOnOpen: null, // (bytes) in the background
   openHwp: null,           // (file) → true when shown
   leaveHwp: null,          // () → false when the user keeps the HWP document

@@ -1,0 +1,71 @@
+// Turning the bytes of a PDF as read into bytes the page can edit: a
+// password-protected file is decrypted after the empty password or the
+// one the user types opens it. The prompt is passed in, so this needs no
+// DOM.
+import { loadForge } from './forge.js';
+import { parseSkippingObjectStreams, decryptPdf } from './decrypt.js';
+import { readSecurity, permsFromP, restrictive, PERM_TEXT } from './security.js';
+import { authenticate, effectiveP } from './keys.js';
+
+const ENCRYPT = [0x2f, 0x45, 0x6e, 0x63, 0x72, 0x79, 0x70, 0x74]; // "/Encrypt"
+
+// Whether "/Encrypt" occurs in the bytes. An encrypted file names it in
+// its trailer or cross-reference stream dictionary, both written as plain
+// text; a plain file is spared the full parse when it has none.
+export function mentionsEncrypt(bytes) {
+  for (let i = bytes.indexOf(0x2f); i !== -1 && i + 8 <= bytes.length; i = bytes.indexOf(0x2f, i + 1)) {
+    let k = 1;
+    while (k < 8 && bytes[i + k] === ENCRYPT[k]) k++;
+    if (k === 8) return true;
+  }
+  return false;
+}
+
+// The permission record in force for a match, with /Perms checked.
+function permsFor(sec, match) {
+  return permsFromP(effectiveP(sec, match.key), sec.R);
+}
+
+// bytes, file name → {bytes, crypt, perms}: crypt is null for a plain file,
+// else {sec, key, owner}; perms is null when the owner password was given
+// or nothing is restricted. opts.ask(title, message, wrong) → the typed
+// password or null (message: text pieces, {bold} for the file name);
+// opts.need: a permission the caller requires ("assemble" for inserting
+// pages), which only the owner password can grant when the file lacks it.
+// Rejects "cancelled" when the user gives up, and with a message for a
+// handler other than the password one.
+export async function openableBytes(bytes, name, opts = {}) {
+  const plain = { bytes, crypt: null, perms: null };
+  if (!mentionsEncrypt(bytes)) return plain;
+  let ctx;
+  try { ctx = await parseSkippingObjectStreams(bytes); } catch { return plain; }
+  const sec = readSecurity(ctx);
+  ctx = null;
+  if (!sec) return plain;
+  if (sec.unsupported) throw new Error(name + ' is protected with ' + sec.unsupported + " security (certificate-based), which Orvel can't open");
+  await loadForge();
+  const need = opts.need || null;
+  const lacksNeed = (m) => !!need && !m.owner && permsFor(sec, m)[need] === false;
+  let match = authenticate(sec, '');
+  let wrong = false;
+  while (!match || lacksNeed(match)) {
+    const [title, message] = !match
+      ? ['Password required', [{ bold: name }, ' is protected. Enter its password to open it.']]
+      : ['Owner password needed', [name + " doesn't allow " + PERM_TEXT[need] + '. Enter its owner password to use its pages.']];
+    const typed = opts.ask ? await opts.ask(title, message, wrong) : null;
+    if (typed === null || typed === undefined) throw new Error('cancelled');
+    const m = authenticate(sec, typed);
+    if (!m || (match && !m.owner)) {
+      wrong = true;
+    } else {
+      match = m;
+      wrong = false;
+    }
+  }
+  const out = await decryptPdf(bytes, sec, match.key);
+  return {
+    bytes: out,
+    crypt: { sec, key: match.key, owner: match.owner },
+    perms: match.owner ? null : restrictive(permsFor(sec, match)),
+  };
+}
