@@ -1,0 +1,296 @@
+// Contents/sectionN.xml -> model Section: paragraphs and their runs, page
+// setup, columns, headers and footers, page numbers, tables and pictures.
+// Every element the model does not describe stays reachable through `src`
+// (the parsed element) so that the writer can put it back unchanged.
+
+import { createPara, createSection, textRun } from '../model.js';
+import { child, childrenNamed, intAttr, boolAttr, strAttr } from './xml.js';
+
+// Tables in cells in tables...: real documents nest a few levels; the bound
+// keeps a hostile part from recursing without end.
+const MAX_NESTING = 32;
+
+// Characters the format writes as elements inside hp:t, and the text that
+// stands for them in the model (the writer maps them back).
+export const SPECIAL_CHARS = Object.freeze({ nbSpace: '\u00A0', fwSpace: '\u2007', hyphen: '\u00AD' });
+
+function margins(el) {
+  return { left: intAttr(el, 'left'), right: intAttr(el, 'right'), top: intAttr(el, 'top'), bottom: intAttr(el, 'bottom') };
+}
+
+function objectPos(objEl) {
+  const pos = child(objEl, 'pos');
+  return {
+    treatAsChar: boolAttr(pos, 'treatAsChar'),
+    vertRelTo: strAttr(pos, 'vertRelTo', 'PARA'),
+    horzRelTo: strAttr(pos, 'horzRelTo', 'COLUMN'),
+    vertAlign: strAttr(pos, 'vertAlign', 'TOP'),
+    horzAlign: strAttr(pos, 'horzAlign', 'LEFT'),
+    vertOffset: intAttr(pos, 'vertOffset'),
+    horzOffset: intAttr(pos, 'horzOffset'),
+    textWrap: strAttr(objEl, 'textWrap', 'TOP_AND_BOTTOM'),
+  };
+}
+
+/** Page setup from hp:secPr. The stored width/height are those of the sheet upright; NARROWLY turns it. */
+function readSecPr(el, section) {
+  const pagePr = child(el, 'pagePr');
+  if (pagePr) {
+    const w = intAttr(pagePr, 'width', 59528);
+    const h = intAttr(pagePr, 'height', 84188);
+    const landscape = strAttr(pagePr, 'landscape', 'WIDELY') === 'NARROWLY';
+    const m = child(pagePr, 'margin');
+    section.page = {
+      width: landscape ? Math.max(w, h) : w,
+      height: landscape ? Math.min(w, h) : h,
+      landscape,
+      margin: {
+        left: intAttr(m, 'left', 8504), right: intAttr(m, 'right', 8504), top: intAttr(m, 'top', 5668),
+        bottom: intAttr(m, 'bottom', 4252), header: intAttr(m, 'header', 4252), footer: intAttr(m, 'footer', 4252),
+        gutter: intAttr(m, 'gutter', 0),
+      },
+    };
+  }
+  const startNum = child(el, 'startNum');
+  if (startNum) section.startPageNumber = intAttr(startNum, 'page', 0);
+}
+
+class Reader {
+  constructor(doc, warnings) {
+    this.doc = doc;
+    this.warnings = warnings;
+    this.deleting = false;
+    this.section = null;
+  }
+
+  warn(msg) {
+    if (this.warnings.length < 1000) this.warnings.push(msg);
+  }
+
+  /** Paragraphs of a container (hs:sec or hp:subList). */
+  paras(container, depth) {
+    const out = [];
+    for (const el of childrenNamed(container, 'p')) out.push(this.para(el, depth));
+    return out;
+  }
+
+  para(el, depth) {
+    const para = createPara({
+      id: strAttr(el, 'id'),
+      paraShape: intAttr(el, 'paraPrIDRef', 0),
+      style: intAttr(el, 'styleIDRef', 0),
+      pageBreak: boolAttr(el, 'pageBreak'),
+      columnBreak: boolAttr(el, 'columnBreak'),
+      src: { el, extra: [] },
+    });
+    for (const c of el.children) {
+      if (c.name === '#text') continue;
+      if (c.local === 'run') this.run(c, para, depth);
+      else if (c.local === 'linesegarray') {
+        for (const s of childrenNamed(c, 'lineseg')) {
+          para.lineSegs.push({
+            textpos: intAttr(s, 'textpos'), vertpos: intAttr(s, 'vertpos'), vertsize: intAttr(s, 'vertsize'),
+            textheight: intAttr(s, 'textheight'), baseline: intAttr(s, 'baseline'), spacing: intAttr(s, 'spacing'),
+            horzpos: intAttr(s, 'horzpos'), horzsize: intAttr(s, 'horzsize'), flags: intAttr(s, 'flags'),
+          });
+        }
+      } else para.src.extra.push(c);
+    }
+    if (!para.runs.length) para.runs.push(textRun(0, ''));
+    return para;
+  }
+
+  run(el, para, depth) {
+    const cs = intAttr(el, 'charPrIDRef', 0);
+    const before = para.runs.length;
+    const push = (run) => {
+      if (this.deleting) run.deleted = true;
+      para.runs.push(run);
+    };
+    const pushText = (text) => {
+      if (!text) return;
+      const last = para.runs[para.runs.length - 1];
+      if (para.runs.length > before && last.type === 'text' && last.charShape === cs && !!last.deleted === this.deleting) {
+        last.text += text;
+      } else push(textRun(cs, text));
+    };
+    for (const c of el.children) {
+      if (c.name === '#text') continue;
+      switch (c.local) {
+        case 't':
+          for (const t of c.children) {
+            if (t.name === '#text') pushText(t.text);
+            else if (SPECIAL_CHARS[t.local]) pushText(SPECIAL_CHARS[t.local]);
+            else if (t.local === 'tab') push({ type: 'tab', charShape: cs, src: t });
+            else if (t.local === 'lineBreak') push({ type: 'lineBreak', charShape: cs, src: t });
+            else {
+              // tracked-change marks and other marks inside text: kept in place
+              const mark = { type: 'ctrl', charShape: cs, name: t.local, src: t, inText: true };
+              if (t.local === 'deleteBegin') { push(mark); this.deleting = true; continue; }
+              if (t.local === 'deleteEnd') { this.deleting = false; push(mark); continue; }
+              push(mark);
+            }
+          }
+          break;
+        case 'tbl':
+          if (depth >= MAX_NESTING) {
+            this.warn('tables nested too deep: the innermost are kept but not shown');
+            push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
+          } else push({ type: 'table', charShape: cs, table: this.table(c, depth + 1) });
+          break;
+        case 'pic':
+          push({ type: 'picture', charShape: cs, pic: this.picture(c) });
+          break;
+        case 'secPr':
+          readSecPr(c, this.section);
+          push({ type: 'ctrl', charShape: cs, name: 'secPr', src: c });
+          break;
+        case 'ctrl':
+          push({ type: 'ctrl', charShape: cs, name: this.ctrl(c, para, depth), src: c });
+          break;
+        default:
+          push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
+      }
+    }
+    if (para.runs.length === before) para.runs.push(textRun(cs, ''));
+    // Each model run remembers the hp:run it came from, so the writer can
+    // keep the run's own attributes.
+    for (let i = before; i < para.runs.length; i++) para.runs[i].runSrc = el;
+  }
+
+  /** Reads what the section needs from an hp:ctrl; returns the name of its content. */
+  ctrl(el, para, depth) {
+    const inner = el.children.find((c) => c.name !== '#text');
+    if (!inner) return 'ctrl';
+    const section = this.section;
+    switch (inner.local) {
+      case 'colPr':
+        section.columns = { count: Math.max(1, intAttr(inner, 'colCount', 1)), gap: intAttr(inner, 'sameGap', 0), type: strAttr(inner, 'type', 'NEWSPAPER') };
+        break;
+      case 'header':
+      case 'footer': {
+        const sub = child(inner, 'subList');
+        const hf = {
+          applyTo: strAttr(inner, 'applyPageType', 'BOTH'),
+          paras: sub && depth < MAX_NESTING ? this.paras(sub, depth + 1) : [],
+          textWidth: intAttr(sub, 'textWidth'),
+          textHeight: intAttr(sub, 'textHeight'),
+          anchor: para,
+          src: { el: inner, subList: sub },
+        };
+        if (sub) hf.src.orig = hf.paras.slice();
+        (inner.local === 'header' ? section.headers : section.footers).push(hf);
+        break;
+      }
+      case 'pageNum':
+        section.pageNumber = {
+          pos: strAttr(inner, 'pos', 'BOTTOM_CENTER'),
+          format: strAttr(inner, 'formatType', 'DIGIT'),
+          sideChar: strAttr(inner, 'sideChar', ''),
+        };
+        break;
+      default:
+        break;
+    }
+    return inner.local;
+  }
+
+  table(el, depth) {
+    const sz = child(el, 'sz');
+    const table = {
+      rows: intAttr(el, 'rowCnt'),
+      cols: intAttr(el, 'colCnt'),
+      cellSpacing: intAttr(el, 'cellSpacing'),
+      borderFill: intAttr(el, 'borderFillIDRef'),
+      width: intAttr(sz, 'width'),
+      height: intAttr(sz, 'height'),
+      pos: objectPos(el),
+      outMargin: margins(child(el, 'outMargin')),
+      inMargin: margins(child(el, 'inMargin')),
+      repeatHeader: boolAttr(el, 'repeatHeader'),
+      cells: [],
+      changed: false,
+      src: { el },
+    };
+    for (const tr of childrenNamed(el, 'tr')) {
+      for (const tc of childrenNamed(tr, 'tc')) {
+        const addr = child(tc, 'cellAddr');
+        const span = child(tc, 'cellSpan');
+        const csz = child(tc, 'cellSz');
+        const sub = child(tc, 'subList');
+        const cell = {
+          row: intAttr(addr, 'rowAddr'),
+          col: intAttr(addr, 'colAddr'),
+          rowSpan: Math.max(1, intAttr(span, 'rowSpan', 1)),
+          colSpan: Math.max(1, intAttr(span, 'colSpan', 1)),
+          width: intAttr(csz, 'width'),
+          height: intAttr(csz, 'height'),
+          margin: boolAttr(tc, 'hasMargin') ? margins(child(tc, 'cellMargin')) : { ...table.inMargin },
+          borderFill: intAttr(tc, 'borderFillIDRef'),
+          vertAlign: strAttr(sub, 'vertAlign', 'CENTER'),
+          header: boolAttr(tc, 'header'),
+          paras: sub ? this.paras(sub, depth) : [],
+          src: { el: tc, subList: sub },
+        };
+        cell.src.orig = cell.paras.slice();
+        table.cells.push(cell);
+      }
+    }
+    // rowCnt/colCnt may be missing or wrong in damaged files; the cells decide
+    for (const c of table.cells) {
+      table.rows = Math.max(table.rows, c.row + c.rowSpan);
+      table.cols = Math.max(table.cols, c.col + c.colSpan);
+    }
+    return table;
+  }
+
+  picture(el) {
+    const sz = child(el, 'sz');
+    const cur = child(el, 'curSz');
+    const org = child(el, 'orgSz');
+    const img = child(el, 'img');
+    const clip = child(el, 'imgClip');
+    const dim = child(el, 'imgDim');
+    let crop = null;
+    if (clip && dim) {
+      const dw = intAttr(dim, 'dimwidth');
+      const dh = intAttr(dim, 'dimheight');
+      const c = {
+        left: intAttr(clip, 'left'), top: intAttr(clip, 'top'),
+        right: Math.max(0, dw - intAttr(clip, 'right', dw)), bottom: Math.max(0, dh - intAttr(clip, 'bottom', dh)),
+      };
+      if (c.left || c.top || c.right || c.bottom) crop = c;
+    }
+    const binId = strAttr(img, 'binaryItemIDRef');
+    if (binId && !this.doc.binData.has(binId)) this.warn(`picture refers to missing binary item “${binId}”`);
+    return {
+      binId,
+      width: intAttr(sz, 'width') || intAttr(cur, 'width'),
+      height: intAttr(sz, 'height') || intAttr(cur, 'height'),
+      orgWidth: intAttr(org, 'width'),
+      orgHeight: intAttr(org, 'height'),
+      pos: objectPos(el),
+      outMargin: margins(child(el, 'outMargin')),
+      crop,
+      src: { el },
+    };
+  }
+}
+
+/**
+ * Reads one section part.
+ * @param {import('./xml.js').XmlElement} root  hs:sec
+ * @returns {import('../model.js').Section}
+ */
+export function readSection(root, doc, warnings) {
+  const r = new Reader(doc, warnings);
+  const section = createSection();
+  r.section = section;
+  section.paras = r.paras(root, 0);
+  section.src = { el: root, orig: section.paras.slice() };
+  if (!section.paras.length) {
+    warnings.push('a section without paragraphs got an empty one');
+    section.paras.push(createPara({ runs: [textRun(0, '')] }));
+  }
+  return section;
+}
