@@ -31,3 +31,5 @@ if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
   cp package-lock.json "$stamp"
 fi
 node scripts/vendor.mjs
+# The HWP editor: its application, engine and embed module, and its web fonts.
+node scripts/build-rhwp.mjs

@@ -1,0 +1,30 @@
+// The editor's font build: a face cut out of a font collection is a
+// standalone font that a parser opens as that face.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { faceFromCollection, FACES } from '../../scripts/build-rhwp.mjs';
+
+const fontkit = createRequire(import.meta.url)('@pdf-lib/fontkit');
+
+test('each face taken from a collection opens alone with its own name and glyphs', (t) => {
+  const picks = Object.values(FACES).filter((f) => f.face);
+  assert.ok(picks.length >= 3);
+  for (const { path, face } of picks) {
+    if (!existsSync(path)) { t.skip(path + ' is not installed'); continue; }
+    const bytes = new Uint8Array(readFileSync(path));
+    const font = fontkit.create(Buffer.from(faceFromCollection(bytes, face)));
+    assert.equal(font.postscriptName, face);
+    assert.ok(font.hasGlyphForCodePoint(0xac00), face + ' has 가');
+    assert.ok(font.layout('가A').glyphs.every((g) => g.id > 0), face + ' maps its text');
+  }
+  const some = picks.find((f) => existsSync(f.path));
+  if (some) {
+    assert.throws(() => faceFromCollection(new Uint8Array(readFileSync(some.path)), 'NoSuchFace'), /no face NoSuchFace/);
+    assert.throws(() => faceFromCollection(new Uint8Array(readFileSync(FACES['NanumGothic-Regular'].path)), 'NanumGothic'), /not a collection/);
+    // A directory that points past the end is refused, not read beyond.
+    const cut = new Uint8Array(readFileSync(some.path)).subarray(0, 400);
+    assert.throws(() => faceFromCollection(cut, some.face), /outside the file|truncated/);
+  }
+});
