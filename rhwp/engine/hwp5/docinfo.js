@@ -127,6 +127,20 @@ function parseBorderFill(body, id) {
   return { id, borders: { left, right, top, bottom, diagonal }, fill, raw: { body } };
 }
 
+const TAB_TYPES = ['LEFT', 'RIGHT', 'CENTER', 'DECIMAL'];
+
+function parseTabDef(body, id) {
+  const r = new Reader(body);
+  const props = r.u32();
+  const count = Math.min(r.i32(), Math.floor((body.length - 8) / 8));
+  const stops = [];
+  for (let i = 0; i < count; i++) {
+    const pos = r.u32(); const type = r.u8(); const leader = r.u8(); r.u16();
+    stops.push({ pos, type: TAB_TYPES[type] || 'LEFT', leader: LINE_TYPES[leader] || 'NONE' });
+  }
+  return { id, autoLeft: !!(props & 1), autoRight: !!(props & 2), stops };
+}
+
 function parseStyle(body, id) {
   const r = new Reader(body);
   const name = r.str();
@@ -164,7 +178,7 @@ export function parseDocInfo(recs, warnings) {
   const out = {
     props: null, idMappings: [], fonts: Object.fromEntries(LANGS.map((l) => [l, []])),
     charShapes: [], paraShapes: [], borderFills: [{ id: 0, borders: null, fill: null, raw: null }], styles: [],
-    binItems: [], recs,
+    binItems: [], tabDefs: [], recs,
   };
   let faceIndex = 0;
   for (const rec of recs) {
@@ -194,6 +208,7 @@ export function parseDocInfo(recs, warnings) {
       case TAG.BORDER_FILL: out.borderFills.push(parseBorderFill(rec.body, out.borderFills.length)); break;
       case TAG.CHAR_SHAPE: out.charShapes.push(parseCharShape(rec.body, out.charShapes.length)); break;
       case TAG.PARA_SHAPE: out.paraShapes.push(parseParaShape(rec.body, out.paraShapes.length)); break;
+      case TAG.TAB_DEF: out.tabDefs.push(parseTabDef(rec.body, out.tabDefs.length)); break;
       case TAG.STYLE: out.styles.push(parseStyle(rec.body, out.styles.length)); break;
       case TAG.BIN_DATA: out.binItems.push(parseBinItem(rec.body)); break;
       default: break;

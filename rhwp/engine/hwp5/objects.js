@@ -57,7 +57,10 @@ export function readTable(node) {
   const borderFill = r.u16();
   const common = parseObjectCommon(node.rec.body);
   const cells = [];
-  for (const owner of node.lists) {
+  // Cell lists follow the TABLE record; a caption's list comes before it.
+  const after = node.items.indexOf(tbl);
+  const cellOwners = node.items.slice(after + 1).filter((it) => it.owner).map((it) => it.owner);
+  for (const owner of cellOwners) {
     const lh = owner.listHeader;
     if (!lh) continue;
     const c = new Reader(lh.body);

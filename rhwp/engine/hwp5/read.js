@@ -61,6 +61,8 @@ export function readHwp5(bytes) {
   doc.paraShapes = info.paraShapes;
   doc.borderFills = info.borderFills;
   doc.styles = info.styles;
+  doc.tabDefs = info.tabDefs;
+  doc.beginNumbers = { page: (info.props && info.props.startPage) || 1 };
 
   // Embedded pictures and other bin items, keyed by their 1-based index.
   info.binItems.forEach((item, i) => {
@@ -101,7 +103,9 @@ export function readHwp5(bytes) {
     sources.push(section.src);
   }
   doc.meta.pageCountHint = storedPageCount(doc);
-  doc.source = { kind: 'hwp5', cfb, header, fileHeader: fh, docInfo: info, docInfoData, sectionPaths };
+  const counts = { charShapes: info.charShapes.length, paraShapes: info.paraShapes.length,
+    faces: Object.fromEntries(Object.entries(info.fonts).map(([l, list]) => [l, list.length])) };
+  doc.source = { kind: 'hwp5', cfb, header, fileHeader: fh, docInfo: info, docInfoData, sectionPaths, counts };
   return { value: doc, warnings };
 }
 

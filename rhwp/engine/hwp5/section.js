@@ -74,6 +74,7 @@ function parsePara(recs, i, ctx, depth) {
   const header = parseParaHeader(headRec.body);
   const own = [];
   const ctrls = [];
+  const order = []; // own records and control nodes as stored
   let text = null;
   let charRuns = [];
   let lineSegs = [];
@@ -83,6 +84,7 @@ function parsePara(recs, i, ctx, depth) {
     if (rec.level === L + 1 && rec.tag === TAG.CTRL_HEADER) {
       const { node, next } = parseCtrl(recs, j, ctx, depth + 1);
       ctrls.push(node);
+      order.push(node);
       j = next;
       continue;
     }
@@ -92,13 +94,14 @@ function parsePara(recs, i, ctx, depth) {
       else if (rec.tag === TAG.PARA_LINE_SEG) lineSegs = parseLineSegs(rec.body);
     }
     own.push(rec);
+    order.push(rec);
     j++;
   }
   const para = createPara({
     paraShape: header.paraShape, style: header.style,
     pageBreak: !!(header.breaks & 4), columnBreak: !!(header.breaks & 8),
     lineSegs,
-    src: { header, headRec, own, ctrls, charRuns },
+    src: { header, headRec, own, ctrls, order, charRuns, level: L, textLength: text ? text.length >> 1 : 0 },
   });
   if (header.instanceId) para.id = String(header.instanceId);
   para.runs = buildRuns(text, charRuns, ctrls, ctx, para);
@@ -117,7 +120,7 @@ function parseCtrl(recs, i, ctx, depth) {
     const r = recs[j];
     if (r.tag === TAG.PARA_HEADER) {
       const { paras, next } = parseParaList(recs, j, r.level, ctx, depth + 1);
-      const owner = { paras, listHeader: findListHeader(items) };
+      const owner = { paras, listHeader: findListHeader(items), level: r.level };
       items.push({ owner, key: 'paras' });
       lists.push(owner);
       j = next;

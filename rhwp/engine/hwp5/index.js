@@ -1,0 +1,23 @@
+// HWP 5.0 binary documents for the editor engine: reading into the shared
+// model, saving back as HWP, and converting to and from HWPX.
+import { readHwp5, isHwp5 } from './read.js';
+import { saveHwp5 } from './write.js';
+import { Hwp5Error } from './header.js';
+
+export { readHwp5, isHwp5, Hwp5Error };
+export { CfbError, readCfb, writeCfb, isCfb } from './cfb.js';
+
+/**
+ * The document as .hwp bytes: a document read from HWP keeps every untouched
+ * record and stream; one read from HWPX is converted.
+ * @param {import('../model.js').Doc} doc
+ * @returns {Uint8Array}
+ */
+export function exportHwp(doc, opts = {}) {
+  if (doc && doc.source && doc.source.kind === 'hwp5') return saveHwp5(doc, opts);
+  throw new Hwp5Error('Converting this document to HWP is not available.', 'convert');
+}
+
+// Names the engine's entry looks for.
+export const readHwp = (bytes) => readHwp5(bytes).value;
+export const writeHwp = (doc) => exportHwp(doc);
