@@ -194,7 +194,7 @@ function ctrlRun(node, slot, cs, ctx, para) {
   const src = { slot, node };
   if (node.id === 'tbl ') {
     const table = ctx.table(node);
-    if (table) return { type: 'table', charShape: cs, table: Object.assign(table, { src }) };
+    if (table) return (node.run = { type: 'table', charShape: cs, table: Object.assign(table, { src }) });
   }
   if (node.id === 'gso ') {
     const pic = ctx.picture(node);

@@ -212,7 +212,8 @@ function lineSegsFor(para, src) {
  */
 export function writeCtrl(sink, node, level, ctx, depth, run) {
   const shift = level - node.rec.level;
-  const table = run && run.type === 'table' ? run.table : null;
+  const owner = run || node.run;
+  const table = owner && owner.type === 'table' ? owner.table : null;
   if (table && table.changed && ctx.rebuildTable) { ctx.rebuildTable(sink, node, table, level, depth); return; }
   sink.raw(node.rec.raw, shift);
   const items = node.items;
