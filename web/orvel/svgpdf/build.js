@@ -1,0 +1,109 @@
+// SVG page pictures → a PDF with vector content and real text in embedded
+// fonts. Pages are fetched and translated strictly one after the other;
+// fonts are embedded at the end, each as its hollow subset (every glyph id
+// kept, outlines only of the glyphs drawn).
+import { PDFDocument, PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { hollowFont } from '../pdf/hollow.js';
+import { hwpFontSet, localFontsRequest, setLastReport } from './fontset.js';
+import { conversionContext, hwpSvgToParts } from './svgpage.js';
+import { textItemOps } from './text.js';
+import { FontUse, embedType0 } from './fontembed.js';
+
+export const PAGE_PROGRESS = 'Making the PDF — page ';
+export const PRINT_PROGRESS = 'Preparing to print — page ';
+
+// A picture of another type as PNG bytes, through the web view's decoder.
+async function decodeWithCanvas(bytes, mime) {
+  if (typeof createImageBitmap !== 'function' || typeof document === 'undefined') throw new Error('unsupported picture type ' + mime);
+  let bmp;
+  try { bmp = await createImageBitmap(new Blob([bytes], { type: mime })); } catch { throw new Error("couldn't decode " + mime); }
+  const c = document.createElement('canvas');
+  c.width = bmp.width; c.height = bmp.height;
+  c.getContext('2d').drawImage(bmp, 0, 0);
+  bmp.close();
+  const blob = await new Promise((res) => c.toBlob(res, 'image/png'));
+  if (!blob) throw new Error("couldn't decode " + mime);
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+// pages: a list of SVG texts, or {count, page(index) → SVG text (or a
+// promise of it)}. opts: useLocal (false forbids this computer's fonts),
+// printing (progress wording), title, producer, progress(text),
+// localFonts (an installed-font map to use instead of asking), fontDir
+// (the web fonts folder), decodeImage.
+// Returns the PDF bytes; the conversion report is svgPagesPdf.last.
+export async function svgPagesPdf(pages, opts = {}) {
+  const count = Array.isArray(pages) ? pages.length : Math.max(0, Number(pages.count) || 0);
+  const source = Array.isArray(pages) ? (i) => pages[i] : pages.page;
+  const useLocal = opts.useLocal !== false;
+  const progress = typeof opts.progress === 'function' ? opts.progress : () => {};
+
+  const doc = await PDFDocument.create();
+  const localMap = !useLocal ? null : opts.localFonts !== undefined ? opts.localFonts : await localFontsRequest();
+  const fonts = hwpFontSet(localMap, useLocal, { fontDir: opts.fontDir });
+  const ctx = conversionContext({
+    fonts,
+    decodeImage: opts.decodeImage || decodeWithCanvas,
+    embedImage: async (kind, bytes) => {
+      const img = kind === 'jpeg' ? await doc.embedJpg(bytes) : await doc.embedPng(bytes);
+      return { ref: img.ref, width: img.width, height: img.height };
+    },
+  });
+
+  const done = [];
+  for (let i = 0; i < count; i++) {
+    progress((opts.printing ? PRINT_PROGRESS : PAGE_PROGRESS) + (i + 1) + ' of ' + count + '…');
+    done.push(await hwpSvgToParts(await source(i), ctx));
+  }
+
+  // Fonts in the order of first use: HF0, HF1, …; their strings are encoded
+  // first so that widths and ToUnicode know the glyphs drawn.
+  const fontNames = new Map();
+  const uses = [];
+  for (const obj of fonts.used.values()) {
+    fontNames.set(obj, 'HF' + uses.length);
+    uses.push({ obj, use: new FontUse(obj.font) });
+  }
+  const useOf = new Map(uses.map((u) => [u.obj, u.use]));
+  const contents = done.map((pg) => pg.parts.map((part) => (typeof part === 'string' ? part
+    : textItemOps(ctx, part, fontNames.get(part.obj), useOf.get(part.obj).encode(part.str)))).join('\n'));
+
+  const c = doc.context;
+  const fontDict = {};
+  uses.forEach(({ obj, use }, k) => {
+    fontDict[fontNames.get(obj)] = embedType0(doc, hollowFont(obj.bytes, obj.keep), use, k);
+  });
+  const gsDict = {};
+  for (const g of ctx.gstates.values()) gsDict[g.name] = c.register(c.obj({ Type: 'ExtGState', ca: g.ca, CA: g.CA }));
+  const xDict = {};
+  for (const [name, ref] of ctx.imageRefs) xDict[name] = ref;
+  // One resource dictionary names everything, shared by every page.
+  const res = { ProcSet: ['PDF', 'Text', 'ImageB', 'ImageC', 'ImageI'] };
+  if (uses.length) res.Font = fontDict;
+  if (ctx.gstates.size) res.ExtGState = gsDict;
+  if (ctx.imageRefs.size) res.XObject = xDict;
+  const resRef = c.register(c.obj(res));
+
+  done.forEach((pg, i) => {
+    const page = doc.addPage([pg.W * 0.75, pg.H * 0.75]);
+    page.node.set(PDFName.of('Contents'), c.register(c.flateStream(contents[i])));
+    page.node.set(PDFName.of('Resources'), resRef);
+  });
+
+  if (opts.title) doc.setTitle(String(opts.title));
+  if (opts.producer) doc.setProducer(String(opts.producer));
+  doc.setCreator('Orvel');
+  const report = {
+    embedded: [...fonts.report.embedded],
+    substituted: [...fonts.report.substituted],
+    outlined: ctx.outlined,
+    missing: ctx.missing,
+    skipped: [...ctx.skipped],
+    localFonts: !!localMap,
+    localWanted: useLocal,
+  };
+  svgPagesPdf.last = report;
+  setLastReport(report);
+  return doc.save({ useObjectStreams: true });
+}
+svgPagesPdf.last = null;

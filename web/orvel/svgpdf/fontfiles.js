@@ -1,0 +1,150 @@
+// Font files as the PDF needs them: faces cut out of TrueType collections as
+// standalone fonts, the embedding rules, and WOFF2 web fonts decoded to
+// TrueType. Font bytes are untrusted: every offset and length is checked
+// against the file before it is read.
+
+const tag4 = (b, at) => String.fromCharCode(b[at], b[at + 1], b[at + 2], b[at + 3]);
+const pad4 = (n) => (n + 3) & ~3;
+export const MAX_TABLES = 256;
+export const MAX_FACES = 1024;
+
+export function isCollection(bytes) {
+  return bytes.length >= 12 && tag4(bytes, 0) === 'ttcf';
+}
+
+// Offsets of the faces of a file: a collection's table of offsets (count at
+// byte 8, offsets from byte 12), else one face at 0. Offsets outside the
+// file are dropped.
+export function faceOffsets(bytes) {
+  if (!isCollection(bytes)) return [0];
+  const dv = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const count = dv.getUint32(8);
+  if (count > MAX_FACES || 12 + count * 4 > bytes.length) return [];
+  const out = [];
+  for (let k = 0; k < count; k++) {
+    const off = dv.getUint32(12 + k * 4);
+    if (off + 12 <= bytes.length) out.push(off);
+  }
+  return out;
+}
+
+// The table directory of the face at `offset`: [{tag, checksum, offset,
+// length}], or null when it does not fit in the file.
+export function tableDirectory(bytes, offset = 0) {
+  if (offset + 12 > bytes.length) return null;
+  const dv = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const n = dv.getUint16(offset + 4);
+  if (n > MAX_TABLES || offset + 12 + n * 16 > bytes.length) return null;
+  const out = [];
+  for (let k = 0; k < n; k++) {
+    const at = offset + 12 + k * 16;
+    const t = { tag: tag4(bytes, at), checksum: dv.getUint32(at + 4), offset: dv.getUint32(at + 8), length: dv.getUint32(at + 12) };
+    if (t.offset > bytes.length || t.length > bytes.length - t.offset) return null;
+    out.push(t);
+  }
+  return out;
+}
+
+// One face of a file as a standalone font: the 12-byte header, one record
+// per table (tag and checksum copied, offsets rewritten, same lengths), then
+// each table's data in directory order, padded to 4 bytes. null when the
+// face's directory or a table lies outside the file.
+export function cutFace(bytes, offset) {
+  const dir = tableDirectory(bytes, offset);
+  if (!dir) return null;
+  let total = 12 + dir.length * 16;
+  for (const t of dir) total += pad4(t.length);
+  const out = new Uint8Array(total);
+  out.set(bytes.subarray(offset, offset + 12), 0);
+  const dv = new DataView(out.buffer);
+  let at = 12 + dir.length * 16;
+  dir.forEach((t, k) => {
+    const rec = 12 + k * 16;
+    for (let c = 0; c < 4; c++) out[rec + c] = t.tag.charCodeAt(c);
+    dv.setUint32(rec + 4, t.checksum);
+    dv.setUint32(rec + 8, at);
+    dv.setUint32(rec + 12, t.length);
+    out.set(bytes.subarray(t.offset, t.offset + t.length), at);
+    at += pad4(t.length);
+  });
+  return out;
+}
+
+// Why a standalone font may not be embedded, or '' when it may: it needs
+// TrueType outlines ('glyf' and 'loca'; CFF fonts would pass the hollow
+// subset unchanged, whole), and its OS/2 fsType must allow embedding
+// (value 2 in the low four bits: restricted licence; bit 0x0200: bitmaps
+// only).
+export function embedRefusal(bytes) {
+  const dir = tableDirectory(bytes, 0);
+  if (!dir) return 'damaged';
+  const tags = new Map(dir.map((t) => [t.tag, t]));
+  if (!tags.has('glyf') || !tags.has('loca')) return 'no TrueType outlines';
+  const os2 = tags.get('OS/2');
+  if (os2 && os2.length >= 10) {
+    const fsType = (bytes[os2.offset + 8] << 8) | bytes[os2.offset + 9];
+    if ((fsType & 0x000f) === 2) return 'restricted licence';
+    if (fsType & 0x0200) return 'bitmap embedding only';
+  }
+  return '';
+}
+
+// WOFF2 decoder: the reference library's web build, loaded once. In the page
+// it is a classic script that fills a global `Module`; in Node the same file
+// is run as a CommonJS module.
+export const DECODER_TIMEOUT_MS = 20000;
+let decoder = null;
+
+function withTimeout(p, ms, message) {
+  return new Promise((resolve, reject) => {
+    const t = setTimeout(() => reject(new Error(message)), ms);
+    p.then((v) => { clearTimeout(t); resolve(v); }, (e) => { clearTimeout(t); reject(e); });
+  });
+}
+
+async function startDecoder() {
+  const url = new URL('../../vendor/woff2/decompress_binding.js', import.meta.url);
+  if (typeof document === 'undefined') {
+    const { createRequire } = await import('node:module');
+    const fs = await import('node:fs');
+    const vm = await import('node:vm');
+    const { fileURLToPath } = await import('node:url');
+    const path = fileURLToPath(url);
+    const mod = { exports: {} };
+    const req = createRequire(path);
+    const fn = vm.runInThisContext('(function (exports, require, module, __filename, __dirname) {' +
+      fs.readFileSync(path, 'utf8') + '\n})', { filename: path });
+    const ready = new Promise((resolve) => {
+      fn(mod.exports, req, mod, path, path.replace(/[^/]*$/, ''));
+      const m = mod.exports;
+      if (m.calledRun) resolve(m); else m.onRuntimeInitialized = () => resolve(m);
+    });
+    return ready;
+  }
+  const ready = new Promise((resolve, reject) => {
+    const g = globalThis;
+    if (g.Module && g.Module.decompress) { resolve(g.Module); return; }
+    g.Module = { onRuntimeInitialized: () => resolve(g.Module) };
+    const s = document.createElement('script');
+    s.src = url.href;
+    s.onerror = () => { s.remove(); reject(new Error("the font decoder didn't start")); };
+    document.head.appendChild(s);
+  });
+  return ready;
+}
+
+function loadDecoder() {
+  if (!decoder) {
+    decoder = withTimeout(startDecoder(), DECODER_TIMEOUT_MS, "the font decoder didn't start");
+    decoder.catch(() => { decoder = null; });
+  }
+  return decoder;
+}
+
+// WOFF2 bytes → TrueType bytes (a copy), or an empty array when the data
+// cannot be read.
+export async function woff2ToTtf(bytes) {
+  const m = await loadDecoder();
+  const out = m.decompress(bytes);
+  return out && out.length ? new Uint8Array(out) : new Uint8Array(0);
+}
