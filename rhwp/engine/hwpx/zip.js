@@ -78,7 +78,8 @@ export async function openZip(data, opts = {}) {
   let declaredTotal = 0;
   for (const n of names) {
     const d = zip.files[n]._data; // sizes from the central directory, checked again while inflating
-    const size = d && Number.isFinite(d.uncompressedSize) ? d.uncompressedSize : 0;
+    // JSZip reads the 32-bit field as signed: sizes from 2 GiB up come out negative
+    const size = d && Number.isFinite(d.uncompressedSize) ? d.uncompressedSize >>> 0 : 0;
     if (size > limits.maxEntryBytes) {
       throw new HwpxError('toolarge', `The HWPX file is too large to open: “${n}” would expand to ${size} bytes.`);
     }
