@@ -140,8 +140,13 @@ export function readHeaderFooter(node, anchor) {
 export function readPageNumber(node) {
   const r = new Reader(node.rec.body, 4);
   const props = r.u32();
-  r.u16(); r.u16(); // user symbol, prefix
-  const side = r.u16();
+  // User symbol, decoration before and after the number, then a dash the
+  // format always stores; the decoration (else that dash) is the side mark.
+  r.u16();
+  const before = r.u16();
+  r.u16();
+  const dash = r.u16();
+  const side = before || dash;
   return { pos: PAGE_NUM_POS[(props >>> 8) & 15] || 'BOTTOM_CENTER', format: NUM_FORMATS[props & 0xff] || 'DIGIT',
     sideChar: side ? String.fromCharCode(side) : '' };
 }
