@@ -117,7 +117,9 @@ export function readCharPr(el) {
     underline: uType !== 'NONE',
     underlineShape: strAttr(underline, 'shape', 'SOLID'),
     underlineColor: colorOf(strAttr(underline, 'color')) || '#000000',
-    strike: sShape !== 'NONE',
+    // The authoring program writes shape="3D" on every charPr without a
+    // strikeout: only line shapes mean one.
+    strike: sShape !== 'NONE' && sShape !== '3D',
     strikeColor: colorOf(strAttr(strike, 'color')) || '#000000',
     superscript: !!child(el, 'supscript'),
     subscript: !!child(el, 'subscript'),
