@@ -69,7 +69,13 @@ export function escapeAttr(s) {
     .replace(/"/g, '&quot;').replace(/\t/g, '&#9;').replace(/\n/g, '&#10;').replace(/\r/g, '&#13;');
 }
 
-const NAME_END = /[\s/>=]/;
+// Character classes by code unit, for the scanner's inner loops.
+function isSpace(c) {
+  return c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D;
+}
+function isNameEnd(c) {
+  return c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D || c === 0x2F || c === 0x3E || c === 0x3D;
+}
 
 function localOf(name) {
   const i = name.indexOf(':');
@@ -155,23 +161,23 @@ export function parseXml(src, limits = {}) {
     }
     // start tag
     let p = lt + 1;
-    while (p < len && !NAME_END.test(src[p])) p++;
+    while (p < len && !isNameEnd(src.charCodeAt(p))) p++;
     const name = src.slice(lt + 1, p);
     if (!name) throw new XmlError('empty element name', lt);
     const attrs = Object.create(null);
     let selfClosing = false;
     for (;;) {
-      while (p < len && /\s/.test(src[p])) p++;
+      while (p < len && isSpace(src.charCodeAt(p))) p++;
       if (p >= len) throw new XmlError('unterminated start tag', lt);
       if (src[p] === '>') { p++; break; }
       if (src[p] === '/' && src[p + 1] === '>') { selfClosing = true; p += 2; break; }
       const ns = p;
-      while (p < len && !NAME_END.test(src[p])) p++;
+      while (p < len && !isNameEnd(src.charCodeAt(p))) p++;
       const an = src.slice(ns, p);
-      while (p < len && /\s/.test(src[p])) p++;
+      while (p < len && isSpace(src.charCodeAt(p))) p++;
       if (!an || src[p] !== '=') throw new XmlError('malformed attribute', ns);
       p++;
-      while (p < len && /\s/.test(src[p])) p++;
+      while (p < len && isSpace(src.charCodeAt(p))) p++;
       const q = src[p];
       if (q !== '"' && q !== "'") throw new XmlError('unquoted attribute value', p);
       const ve = src.indexOf(q, p + 1);
