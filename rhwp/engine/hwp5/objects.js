@@ -7,7 +7,8 @@ const VERT_REL = ['PAPER', 'PAGE', 'PARA'];
 const HORZ_REL = ['PAPER', 'PAGE', 'COLUMN', 'PARA'];
 const VERT_ALIGN = ['TOP', 'CENTER', 'BOTTOM', 'INSIDE', 'OUTSIDE'];
 const HORZ_ALIGN = ['LEFT', 'CENTER', 'RIGHT', 'INSIDE', 'OUTSIDE'];
-export const TEXT_WRAP = ['SQUARE', 'TIGHT', 'THROUGH', 'TOP_AND_BOTTOM', 'BEHIND_TEXT', 'IN_FRONT_OF_TEXT'];
+export const TEXT_WRAP = ['SQUARE', 'TOP_AND_BOTTOM', 'BEHIND_TEXT', 'IN_FRONT_OF_TEXT'];
+export { VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN };
 const CELL_VALIGN = ['TOP', 'CENTER', 'BOTTOM'];
 export const APPLY_TO = ['BOTH', 'EVEN', 'ODD'];
 export const PAGE_NUM_POS = ['NONE', 'TOP_LEFT', 'TOP_CENTER', 'TOP_RIGHT', 'BOTTOM_LEFT', 'BOTTOM_CENTER',
@@ -89,12 +90,15 @@ export function readTable(node) {
 export function readPicture(node) {
   const picRec = findRec(node.items, TAG.SHAPE_COMPONENT_PICTURE);
   if (!picRec || picRec.body.length < 73) return null;
-  const r = new Reader(picRec.body, 48);
-  const crop = { left: r.i32(), top: r.i32(), right: r.i32(), bottom: r.i32() };
+  // The clip rectangle is in the picture's own size; untouched it spans the
+  // whole picture, so only its top-left corner tells a crop apart.
+  const r = new Reader(picRec.body, 44);
+  const clip = { left: r.i32(), top: r.i32(), right: r.i32(), bottom: r.i32() };
   const binId = new Reader(picRec.body, 71).u16();
   const common = parseObjectCommon(node.rec.body);
   return { binId: String(binId), width: common.width, height: common.height, pos: common.pos,
-    outMargin: common.outMargin, crop };
+    outMargin: common.outMargin, orgWidth: clip.right, orgHeight: clip.bottom,
+    crop: clip.left > 0 || clip.top > 0 ? { left: clip.left, top: clip.top, right: 0, bottom: 0 } : null };
 }
 
 /** Section definition node: page setup, start page number. */
