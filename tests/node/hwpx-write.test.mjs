@@ -183,6 +183,17 @@ test('splitting, joining and removing paragraphs rewrite the paragraph list', as
   ]);
 });
 
+test('a copied paragraph that still names the original element is written from the model, the original kept', async () => {
+  const { value: doc } = await readHwpx(corpus('hwpxlib__multipara.hwpx'));
+  const paras = doc.sections[0].paras;
+  const texts = paras.map(paraText);
+  const copy = { ...paras[2], uid: -1, runs: [textRun(0, '사본')] };
+  paras.splice(3, 0, copy); // the original stays untouched, the changed copy follows it
+  markChanged(doc, copy);
+  const { value: again } = await readHwpx(await exportHwpx(doc));
+  assert.deepEqual(again.sections[0].paras.map(paraText), [...texts.slice(0, 3), '사본', ...texts.slice(3)]);
+});
+
 test('typed tabs, line breaks and special spaces are written as their elements', async () => {
   const { value: doc } = await readHwpx(corpus('hwpxlib__sample1.hwpx'));
   const p = doc.sections[0].paras[1];

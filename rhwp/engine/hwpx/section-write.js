@@ -30,7 +30,10 @@ class SectionWriter {
     this.hp = prefixOf(findFirst(part.root, 'p') || null, 'hp:');
     this.replace = new Map();
     this.dirty = new Set();
-    this.used = new Set(); // source elements already written once (a copied paragraph must not reuse one)
+    this.used = new Set(); // cell elements already written once (a copied cell must not reuse one)
+    // A paragraph's source element belongs to the first paragraph that names
+    // it; copies made by editing are written from the model.
+    this.owner = new Map();
   }
 
   emit(el) {
@@ -45,11 +48,11 @@ class SectionWriter {
   /** True when any paragraph under `paras` needs writing; registers what must be replaced. */
   plan(paras, listSrc) {
     let touched = false;
-    const sameList = listSrc && listSrc.orig && listSrc.orig.length === paras.length
-      && paras.every((p, i) => p === listSrc.orig[i] && p.src && p.src.el);
     for (const p of paras) {
       if (this.planPara(p)) touched = true;
     }
+    const sameList = listSrc && listSrc.orig && listSrc.orig.length === paras.length
+      && paras.every((p, i) => p === listSrc.orig[i] && this.elOf(p));
     if (!sameList && listSrc && listSrc.container) {
       const c = listSrc.container;
       this.set(c, () => {
@@ -61,13 +64,22 @@ class SectionWriter {
     return touched;
   }
 
+  /** The paragraph's own source element, or null when it has none or another paragraph owns it. */
+  elOf(p) {
+    const el = p.src && p.src.el;
+    if (!el) return null;
+    if (!this.owner.has(el)) this.owner.set(el, p);
+    return this.owner.get(el) === p ? el : null;
+  }
+
   planPara(p) {
     let touched = false;
     for (const run of p.runs) {
       if (run.type === 'table' && this.planTable(run.table)) touched = true;
     }
-    if (p.changed || !p.src || !p.src.el) {
-      if (p.src && p.src.el) this.set(p.src.el, () => this.para(p));
+    const el = this.elOf(p);
+    if (p.changed || !el) {
+      if (el) this.set(el, () => this.para(p));
       return true;
     }
     return touched;
@@ -92,18 +104,13 @@ class SectionWriter {
 
   /** A paragraph, copied when untouched and its source not yet used, else regenerated. */
   paraAny(p) {
-    const el = p.src && p.src.el;
-    if (el && !p.changed && !this.used.has(el)) {
-      this.used.add(el);
-      return this.emit(el);
-    }
-    return this.para(p);
+    const el = this.elOf(p);
+    return el && !p.changed ? this.emit(el) : this.para(p);
   }
 
   para(p) {
     const hp = this.hp;
-    const el = p.src && p.src.el && !this.used.has(p.src.el) ? p.src.el : null;
-    if (el) this.used.add(el);
+    const el = this.elOf(p);
     const attrs = {
       paraPrIDRef: p.paraShape, styleIDRef: p.style, pageBreak: p.pageBreak ? 1 : 0, columnBreak: p.columnBreak ? 1 : 0,
     };
