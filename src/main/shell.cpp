@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -134,6 +135,8 @@ ShellWindow* Shell::createEmptyWindow(std::optional<QSize> size, std::optional<Q
   m_windows.insert(label, w);
   m_state.addWindow(label);
   connect(w, &ShellWindow::activated, this, [this](const QString& l) {
+    m_raised.removeAll(l);
+    m_raised.append(l);
     m_state.setFocusedWindow(l);
     applyMenu(l);
   });
@@ -241,6 +244,24 @@ void Shell::onWindowClosed(const QString& label) {
   }
   m_state.removeWindow(label);
   m_windows.remove(label);
+  m_raised.removeAll(label);
+}
+
+ShellWindow* Shell::windowAt(const QPoint& pointer, const ShellWindow* except) const {
+  const auto takes = [&](const ShellWindow* w) {
+    return w && w != except && w->isVisible() && !w->isMinimized() && w->frameGeometry().contains(pointer);
+  };
+  // The window system's answer where it has one (the pointer over a
+  // window's inside); over a frame, the stacking order we keep.
+  if (QWindow* top = QGuiApplication::topLevelAt(pointer)) {
+    for (const auto& w : m_windows)
+      if (w && w->windowHandle() == top && takes(w)) return w;
+  }
+  for (auto it = m_raised.crbegin(); it != m_raised.crend(); ++it)
+    if (ShellWindow* w = m_windows.value(*it); takes(w)) return w;
+  for (const auto& w : m_windows)
+    if (takes(w)) return w;
+  return nullptr;
 }
 
 QWebEngineView* Shell::activeView(ShellWindow* w) const {

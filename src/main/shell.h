@@ -83,6 +83,9 @@ class Shell : public QObject {
   void applyWindowTitle(const QString& window);
   void onWindowClosed(const QString& label);
   ShellWindow* frontWindow() const;
+  // The topmost visible, not minimised window other than `except` whose
+  // outer rectangle holds the screen point, or null.
+  ShellWindow* windowAt(const QPoint& pointer, const ShellWindow* except) const;
   // Runs on the main thread soon; safe to call from any thread.
   void post(std::function<void()> fn);
 
@@ -92,6 +95,9 @@ class Shell : public QObject {
   std::unique_ptr<PageServer> m_server;
   QWebEngineProfile* m_profile = nullptr;
   QHash<QString, QPointer<ShellWindow>> m_windows;
+  // Window labels in the order they were last activated, the latest last:
+  // activation raises a window, so this is also their stacking order.
+  QStringList m_raised;
   QHash<QString, QPointer<NativeMenu>> m_menus;  // by tab label
   QHash<QString, QPointer<QWebEnginePage>> m_pages;  // by tab label
   class DragGhost* m_ghost = nullptr;

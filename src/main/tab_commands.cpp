@@ -251,12 +251,9 @@ void Shell::registerTabCommands() {
       if (!from || !entry) return {};
       const QPoint pointer = QCursor::pos();
       if (!from->frameGeometry().contains(pointer)) {
-        for (const auto& other : m_windows) {
-          if (other && other != from && other->isVisible() && !other->isMinimized() &&
-              other->frameGeometry().contains(pointer)) {
-            moveTabToWindow(id, other);
-            return QStringLiteral("moved");
-          }
+        if (ShellWindow* other = windowAt(pointer, from)) {
+          moveTabToWindow(id, other);
+          return QStringLiteral("moved");
         }
       }
       if (entry->tabs.size() <= 1) return QStringLiteral("only");
