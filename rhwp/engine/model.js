@@ -122,6 +122,7 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {number} textWidth
  * @property {number} textHeight
  * @property {Para|null} anchor   the body paragraph that holds it (it applies from that page on)
+ * @property {*} [src]
  *
  * @typedef {object} Section
  * @property {PageSetup} page
@@ -188,6 +189,11 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {string} name     the element's local name ('secPr', 'colPr', 'header', 'footer',
  *                             'pageNum', 'equation', 'rect', 'deleteBegin', ...)
  * @property {*} src
+ * @property {boolean} [inText] a mark that sits inside the text (tracked-change and similar
+ *                             marks); invisible, zero length
+ *
+ * Any run read from a file may also carry `runSrc` (opaque: the stored run it
+ * came from, whose attributes a writer keeps); copies may keep or drop it.
  *
  * @typedef {TextRun|BreakRun|TableRun|PictureRun|CtrlRun} Run
  *
