@@ -68,7 +68,11 @@ export async function fontsFor(keys, opts = {}) {
 async function readers(format) {
   if (format === 'hwpx') {
     const m = await import('./hwpx/index.js');
-    return { read: m.readHwpx, write: m.writeHwpx };
+    if (!inBrowser && !globalThis.JSZip) {
+      const { createRequire } = await import('node:module');
+      m.setZip(createRequire(import.meta.url)('jszip'));
+    }
+    return { read: async (bytes) => (await m.readHwpx(bytes)).value, write: (doc) => m.exportHwpx(doc) };
   }
   const m = await import('./hwp5/index.js');
   return { read: m.readHwp, write: m.writeHwp };
