@@ -186,6 +186,7 @@ test('a zip bomb is refused while inflating, whatever sizes it declares', async 
   await assert.rejects(readHwpx(bomb, { limits }), (e) => e.code === 'toolarge' && /too large/.test(e.message), 'declared sizes');
   await assert.rejects(readHwpx(setDeclaredSizes(bomb, 100), { limits }), (e) => e.code === 'toolarge', 'lying sizes');
   await assert.rejects(readHwpx(setDeclaredSizes(bomb, 0xFFFFFFF0)), (e) => e.code === 'toolarge', 'huge declared entry, default limits');
+  await assert.rejects(readHwpx(bomb, { limits: { maxEntries: 2 } }), (e) => e.code === 'toolarge' && /too many entries/.test(e.message), 'entry count');
   assert.ok(Date.now() - t0 < 5000, 'refused quickly');
 });
 

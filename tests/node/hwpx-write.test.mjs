@@ -252,3 +252,28 @@ test('a row added to a table and an edited cell and header come back', async () 
   assert.equal(paraText(hf2.sections[0].headers[0].paras[0]), '새 머리말');
   assert.equal(paraText(hf2.sections[0].footers[0].paras[0]), '꼬리말');
 });
+
+test('sections follow the spine; an edit in one leaves the other part as it was', async () => {
+  const z = new JSZip();
+  const sec = (t) => `<?xml version="1.0" encoding="UTF-8"?><hs:sec xmlns:hs="s" xmlns:hp="p"><hp:p id="0" paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>${t}</hp:t></hp:run></hp:p></hs:sec>`;
+  z.file('mimetype', 'application/hwp+zip', { compression: 'STORE' });
+  z.file('META-INF/container.xml', '<ocf:container xmlns:ocf="c"><ocf:rootfiles><ocf:rootfile full-path="Contents/content.hpf" media-type="application/hwpml-package+xml"/></ocf:rootfiles></ocf:container>');
+  z.file('Contents/content.hpf', '<opf:package xmlns:opf="o"><opf:manifest><opf:item id="header" href="Contents/header.xml" media-type="application/xml"/>'
+    + '<opf:item id="s0" href="Contents/section0.xml" media-type="application/xml"/><opf:item id="s1" href="Contents/section1.xml" media-type="application/xml"/></opf:manifest>'
+    + '<opf:spine><opf:itemref idref="header"/><opf:itemref idref="s1"/><opf:itemref idref="s0"/></opf:spine></opf:package>');
+  z.file('Contents/header.xml', '<hh:head xmlns:hh="h"><hh:refList><hh:charProperties itemCnt="1"><hh:charPr id="0" height="1000"/></hh:charProperties>'
+    + '<hh:paraProperties itemCnt="1"><hh:paraPr id="0"/></hh:paraProperties></hh:refList></hh:head>');
+  z.file('Contents/section0.xml', sec('zero'));
+  z.file('Contents/section1.xml', sec('one'));
+  const bytes = await z.generateAsync({ type: 'uint8array' });
+  const { value: doc } = await readHwpx(bytes);
+  assert.deepEqual(doc.sections.map((x) => paraText(x.paras[0])), ['one', 'zero']);
+  doc.sections[1].paras[0].runs[0].text = 'nil';
+  markChanged(doc, doc.sections[1].paras[0]);
+  const out = await exportHwpx(doc);
+  const list = await entries(out);
+  checkWithTools(out, list);
+  const text = (n) => new TextDecoder().decode(list.find((e) => e.name === n).bytes);
+  assert.equal(text('Contents/section1.xml'), sec('one'));
+  assert.equal(text('Contents/section0.xml'), sec('nil'));
+});

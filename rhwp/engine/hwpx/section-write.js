@@ -111,12 +111,14 @@ class SectionWriter {
   para(p) {
     const hp = this.hp;
     const el = this.elOf(p);
+    // break flags the source leaves out stay out while they are off
+    const flag = (name, on) => (on ? 1 : el && el.attrs[name] === undefined ? null : 0);
     const attrs = {
-      paraPrIDRef: p.paraShape, styleIDRef: p.style, pageBreak: p.pageBreak ? 1 : 0, columnBreak: p.columnBreak ? 1 : 0,
+      paraPrIDRef: p.paraShape, styleIDRef: p.style, pageBreak: flag('pageBreak', p.pageBreak), columnBreak: flag('columnBreak', p.columnBreak),
     };
     let out = el
       ? startTagWith(this.src, el, attrs, true)
-      : `<${hp}p id="0" paraPrIDRef="${attrs.paraPrIDRef}" styleIDRef="${attrs.styleIDRef}" pageBreak="${attrs.pageBreak}" columnBreak="${attrs.columnBreak}" merged="0">`;
+      : `<${hp}p id="0" paraPrIDRef="${attrs.paraPrIDRef}" styleIDRef="${attrs.styleIDRef}" pageBreak="${p.pageBreak ? 1 : 0}" columnBreak="${p.columnBreak ? 1 : 0}" merged="0">`;
     out += this.runs(p.runs);
     if (el) for (const x of p.src.extra || []) out += this.emit(x);
     if (p.lineSegs && p.lineSegs.length) {
