@@ -3,6 +3,7 @@
 import { readHwp5, isHwp5 } from './read.js';
 import { saveHwp5 } from './write.js';
 import { Hwp5Error } from './header.js';
+import { buildHwp } from './build.js';
 
 export { readHwp5, isHwp5, Hwp5Error };
 export { CfbError, readCfb, writeCfb, isCfb } from './cfb.js';
@@ -15,7 +16,8 @@ export { CfbError, readCfb, writeCfb, isCfb } from './cfb.js';
  */
 export function exportHwp(doc, opts = {}) {
   if (doc && doc.source && doc.source.kind === 'hwp5') return saveHwp5(doc, opts);
-  throw new Hwp5Error('Converting this document to HWP is not available.', 'convert');
+  if (!doc || !Array.isArray(doc.sections)) throw new Hwp5Error('There is no document to save.', 'convert');
+  return buildHwp(doc, opts);
 }
 
 // Names the engine's entry looks for.

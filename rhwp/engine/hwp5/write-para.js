@@ -99,6 +99,8 @@ export function encodeText(para, ctx) {
     mask |= 1 << code;
   };
   for (const run of para.runs) {
+    // A conversion applies tracked deletions (the other format has no way to keep them here).
+    if (run.deleted && ctx.build) continue;
     const cs = run.charShape | 0;
     if (run.type === 'text') {
       for (const ch of run.text) {

@@ -1,0 +1,208 @@
+// A new .hwp file from a model read from another format (HWPX): text,
+// character and paragraph shapes, fonts, tables, pictures, page setup,
+// headers and footers and page numbers. Controls outside that set are left
+// out (conversionLosses lists them before the user agrees).
+
+import { LANGS, paraText, walkParas } from '../model.js';
+import { writeCfb } from './cfb.js';
+import { deflateRaw } from './deflate.js';
+import { TAG, Writer, encodeRecord, ctrlId } from './records.js';
+import { buildDocInfo } from './build-docinfo.js';
+import { RecordSink, writeParaList } from './write-para.js';
+import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_NUM_POS, NUM_FORMATS, COLUMN_TYPES } from './objects.js';
+import { SIGNATURE } from './header.js';
+
+const VERSION = 0x05000304;
+
+const mk = (tag, level, body) => ({ tag, level, body, raw: encodeRecord(tag, level, body) });
+const idx = (list, v, d = 0) => { const i = list.indexOf(v); return i < 0 ? d : i; };
+
+function slotFor(code, name) {
+  const w = new Writer(16);
+  w.u16(code).u32(ctrlId(name)).zeros(8).u16(code);
+  return w.done();
+}
+
+function objectProps(pos, kind) {
+  const p = pos || {};
+  return ((p.treatAsChar ? 1 : 0) | (idx(VERT_REL, p.vertRelTo, 2) << 3) | (idx(VERT_ALIGN, p.vertAlign) << 5)
+    | (idx(HORZ_REL, p.horzRelTo, 2) << 8) | (idx(HORZ_ALIGN, p.horzAlign) << 10) | (1 << 13) | (4 << 15) | (2 << 18)
+    | (idx(TEXT_WRAP, p.textWrap, 1) << 21) | (kind << 26)) >>> 0;
+}
+
+function commonBody(name, obj, kind) {
+  const m = obj.outMargin || { left: 0, right: 0, top: 0, bottom: 0 };
+  const pos = obj.pos || {};
+  return new Writer(48).u32(ctrlId(name)).u32(objectProps(pos, kind)).i32(pos.vertOffset | 0).i32(pos.horzOffset | 0)
+    .u32(obj.width >>> 0).u32(obj.height >>> 0).i32(0).i16(m.left | 0).i16(m.right | 0).i16(m.top | 0).i16(m.bottom | 0)
+    .u32(0).i32(0).u16(0).done();
+}
+
+// Note and page border settings as the format's own defaults.
+const FOOTNOTE_SHAPE = [0, 0, 0, 0, 0, 0, 0, 0, 0x29, 0, 1, 0, 0xff, 0xff, 0xff, 0xff, 0x52, 3, 0x37, 2, 0x1b, 1, 1, 1, 0, 0, 0, 0];
+const ENDNOTE_SHAPE = [0, 0, 0, 0, 0, 0, 0, 0, 0x29, 0, 1, 0, 0, 0, 0, 0, 0x52, 3, 0x37, 2, 0, 0, 1, 1, 0, 0, 0, 0];
+
+function sectionDefNode(section) {
+  const body = new Writer(40).u32(ctrlId('secd')).u32(0).u16(1134).u16(0).u16(0).u32(8000).u16(0)
+    .u16(section.startPageNumber | 0).u16(0).u16(0).u16(0).u16(0).zeros(6).done();
+  const p = section.page;
+  const m = p.margin;
+  const portrait = p.landscape ? [Math.min(p.width, p.height), Math.max(p.width, p.height)] : [p.width, p.height];
+  const pageDef = new Writer(40).u32(portrait[0]).u32(portrait[1]).u32(m.left).u32(m.right).u32(m.top).u32(m.bottom)
+    .u32(m.header).u32(m.footer).u32(m.gutter | 0).u32(p.landscape ? 1 : 0).done();
+  const pbf = new Writer(14).u32(1).u16(1417).u16(1417).u16(1417).u16(1417).u16(1).done();
+  return {
+    id: 'secd', rec: mk(TAG.CTRL_HEADER, 0, body), lists: [],
+    items: [mk(TAG.PAGE_DEF, 1, pageDef), mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(FOOTNOTE_SHAPE)),
+      mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(ENDNOTE_SHAPE)), mk(TAG.PAGE_BORDER_FILL, 1, pbf),
+      mk(TAG.PAGE_BORDER_FILL, 1, pbf), mk(TAG.PAGE_BORDER_FILL, 1, pbf)],
+  };
+}
+
+function columnsNode(cols) {
+  const c = cols || { count: 1, gap: 0, type: 'NEWSPAPER' };
+  const body = new Writer(18).u32(ctrlId('cold')).u16((idx(COLUMN_TYPES, c.type) | (Math.min(255, c.count | 0 || 1) << 2) | 0x1000))
+    .u16(c.gap | 0).zeros(10).done();
+  return { id: 'cold', rec: mk(TAG.CTRL_HEADER, 0, body), items: [], lists: [] };
+}
+
+function headerFooterNode(name, hf) {
+  const body = new Writer(8).u32(ctrlId(name)).u32(idx(APPLY_TO, hf.applyTo)).done();
+  const lh = new Writer(26).u16(hf.paras.length).u32(0).u16(0).u32(hf.textWidth >>> 0).u32(hf.textHeight >>> 0).zeros(10).done();
+  const owner = { paras: hf.paras, level: 1 };
+  return { id: name, rec: mk(TAG.CTRL_HEADER, 0, body), items: [mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' }], lists: [owner] };
+}
+
+function pageNumberNode(pn) {
+  const side = pn.sideChar ? pn.sideChar.charCodeAt(0) : 0x2d;
+  const body = new Writer(16).u32(ctrlId('pgnp')).u32((idx(NUM_FORMATS, pn.format) | (idx(PAGE_NUM_POS, pn.pos, 5) << 8)) >>> 0)
+    .u16(0).u16(0).u16(0).u16(side).done();
+  return { id: 'pgnp', rec: mk(TAG.CTRL_HEADER, 0, body), items: [], lists: [] };
+}
+
+function tableNode(table) {
+  const cells = table.cells.slice().sort((a, b) => a.row - b.row || a.col - b.col);
+  const m = table.inMargin || { left: 510, right: 510, top: 141, bottom: 141 };
+  const tb = new Writer(32).u32(2 | (table.repeatHeader ? 4 : 0)).u16(table.rows).u16(table.cols).u16(table.cellSpacing | 0)
+    .u16(m.left).u16(m.right).u16(m.top).u16(m.bottom);
+  for (let r = 0; r < table.rows; r++) tb.u16(cells.filter((c) => c.row === r).length);
+  tb.u16(table.borderFill | 0).u16(0);
+  const items = [mk(TAG.TABLE, 1, tb.done())];
+  const lists = [];
+  for (const cell of cells) {
+    const cm = cell.margin || m;
+    const va = { TOP: 0, CENTER: 1, BOTTOM: 2 }[cell.vertAlign] ?? 1;
+    const lh = new Writer(38).u16(cell.paras.length).u32((va << 21) >>> 0).u16(0).u16(cell.col).u16(cell.row)
+      .u16(cell.colSpan || 1).u16(cell.rowSpan || 1).u32(cell.width >>> 0).u32(cell.height >>> 0)
+      .u16(cm.left).u16(cm.right).u16(cm.top).u16(cm.bottom).u16(cell.borderFill | 0).u32(cell.width >>> 0).done();
+    const owner = { paras: cell.paras, level: 1 };
+    items.push(mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' });
+    lists.push(owner);
+  }
+  return { id: 'tbl ', rec: mk(TAG.CTRL_HEADER, 0, commonBody('tbl ', table, 2)), items, lists };
+}
+
+function pictureNode(pic, binIndex) {
+  const w = pic.width >>> 0;
+  const h = pic.height >>> 0;
+  const comp = new Writer(196).u32(ctrlId('$pic')).u32(ctrlId('$pic')).i32(0).i32(0).u16(0).u16(1)
+    .u32(w).u32(h).u32(w).u32(h).u32(0).u16(0).i32(w >> 1).i32(h >> 1).u16(1);
+  const identity = () => { for (const v of [1, 0, 0, 0, 1, 0]) { const b = new Uint8Array(8); new DataView(b.buffer).setFloat64(0, v, true); comp.bytes(b); } };
+  identity(); identity(); identity();
+  const ow = pic.orgWidth || w;
+  const oh = pic.orgHeight || h;
+  const crop = pic.crop || { left: 0, top: 0, right: 0, bottom: 0 };
+  const pr = new Writer(73).u32(0).i32(0).u32(0)
+    .i32(0).i32(0).i32(w).i32(0).i32(w).i32(h).i32(0).i32(h)
+    .i32(crop.left | 0).i32(crop.top | 0).i32(ow - (crop.right | 0)).i32(oh - (crop.bottom | 0))
+    .zeros(8).u8(0).u8(0).u8(0).u16(binIndex).done();
+  return {
+    id: 'gso ', rec: mk(TAG.CTRL_HEADER, 0, commonBody('gso ', pic, 1)), lists: [],
+    items: [mk(TAG.SHAPE_COMPONENT, 1, comp.done()), mk(TAG.SHAPE_COMPONENT_PICTURE, 2, pr)],
+  };
+}
+
+// Makes control records for runs that came from another format.
+function controlBuilder(doc, binIndex, warnings) {
+  const b = {
+    section: null, headerIndex: 0, footerIndex: 0,
+    control(run) {
+      const s = b.section;
+      if (run.type === 'table') return { node: tableNode(run.table), slot: slotFor(11, 'tbl ') };
+      if (run.type === 'picture') {
+        const id = binIndex.get(run.pic.binId);
+        if (!id) { warnings.push('a picture without its image was left out'); return null; }
+        return { node: pictureNode(run.pic, id), slot: slotFor(11, 'gso ') };
+      }
+      switch (run.name) {
+        case 'secPr': return { node: sectionDefNode(s), slot: slotFor(2, 'secd') };
+        case 'colPr': return { node: columnsNode(s.columns), slot: slotFor(2, 'cold') };
+        case 'header': { const hf = s.headers[b.headerIndex++]; return hf ? { node: headerFooterNode('head', hf), slot: slotFor(16, 'head') } : null; }
+        case 'footer': { const hf = s.footers[b.footerIndex++]; return hf ? { node: headerFooterNode('foot', hf), slot: slotFor(16, 'foot') } : null; }
+        case 'pageNum': return s.pageNumber ? { node: pageNumberNode(s.pageNumber), slot: slotFor(21, 'pgnp') } : null;
+        default: return null;
+      }
+    },
+  };
+  return b;
+}
+
+function fileHeader() {
+  const b = new Uint8Array(256);
+  for (let i = 0; i < SIGNATURE.length; i++) b[i] = SIGNATURE.charCodeAt(i);
+  const dv = new DataView(b.buffer);
+  dv.setUint32(32, VERSION, true);
+  dv.setUint32(36, 1, true); // compressed
+  return b;
+}
+
+/**
+ * @param {import('../model.js').Doc} doc
+ * @param {{warnings?: string[]}} [opts]
+ * @returns {Uint8Array}
+ */
+export function buildHwp(doc, opts = {}) {
+  const warnings = opts.warnings || [];
+  const binIds = [...doc.binData.keys()];
+  const binIndex = new Map(binIds.map((k, i) => [k, i + 1]));
+  const build = controlBuilder(doc, binIndex, warnings);
+  const ctx = { warnings, build, paraHeaderSize: 24 };
+  const streams = [{ path: 'FileHeader', bytes: fileHeader() }];
+  streams.push({ path: 'DocInfo', bytes: deflateRaw(buildDocInfo(doc, { binIds, sections: doc.sections.length })) });
+  doc.sections.forEach((section, i) => {
+    build.section = section;
+    build.headerIndex = 0;
+    build.footerIndex = 0;
+    let paras = section.paras.length ? section.paras : [];
+    const first = paras[0];
+    const has = (name) => first && first.runs.some((r) => r.type === 'ctrl' && r.name === name);
+    // Every section starts with its definition and column controls.
+    if (!first || !has('secPr')) {
+      const lead = [{ type: 'ctrl', name: 'secPr', charShape: 0 }, { type: 'ctrl', name: 'colPr', charShape: 0 }];
+      const copy = first ? { ...first, runs: [...lead, ...first.runs], src: null, changed: true } : { runs: lead, paraShape: 0, style: 0, lineSegs: [], changed: true };
+      paras = [copy, ...paras.slice(1)];
+    }
+    const sink = new RecordSink();
+    writeParaList(sink, paras.map((p) => (p.src && p.src.headRec ? p : { ...p, src: null, changed: true })), 0, ctx);
+    streams.push({ path: 'BodyText/Section' + i, bytes: deflateRaw(sink.bytes()) });
+  });
+  binIds.forEach((key, i) => {
+    const item = doc.binData.get(key);
+    const name = 'BinData/BIN' + (i + 1).toString(16).toUpperCase().padStart(4, '0') + '.' + (item.ext || 'bin').toLowerCase();
+    streams.push({ path: name, bytes: deflateRaw(item.bytes) });
+  });
+  streams.push({ path: 'PrvText', bytes: previewText(doc) });
+  return writeCfb(streams);
+}
+
+// The first few hundred characters as UTF-16LE, as file browsers show them.
+function previewText(doc) {
+  let text = '';
+  walkParas(doc, (p) => { text += paraText(p).replace(/\uFFFC/g, '') + '\r\n'; return text.length > 1000; });
+  text = text.slice(0, 1000);
+  const w = new Writer(text.length * 2);
+  w.wchars(text);
+  return w.done();
+}
+
+export { LANGS };
