@@ -136,6 +136,19 @@ test('header shapes: faces per language, char and para shapes, styles, border fi
   doc.paraShapes.forEach((s, i) => assert.equal(s.id, i));
 });
 
+test('paragraph lengths are HWPUNIT: the newer-unit branch as stored, the legacy branch halved', async () => {
+  // Paragraph 11 of this notice: "prev" stored as 1600 in the legacy branch and 800
+  // in the newer one; the line segments leave 800 between it and paragraph 10.
+  const { value: doc } = await readHwpx(corpus('hwpxlib__error__20230413__test.hwpx'));
+  const [a, b] = [doc.sections[0].paras[10], doc.sections[0].paras[11]];
+  const last = a.lineSegs[a.lineSegs.length - 1];
+  const gap = b.lineSegs[0].vertpos - (last.vertpos + last.vertsize + last.spacing);
+  assert.equal(doc.paraShapes[b.paraShape].prev, gap);
+  assert.equal(doc.paraShapes[b.paraShape].prev, 800);
+  const { value: tabs } = await readHwpx(corpus('hwpmcp__hwp3-sample13-hwp5.hwpx'));
+  assert.equal(tabs.tabDefs[1].stops[0].pos, 4032);
+});
+
 test('damaged and hostile packages are refused with a message for the user', async () => {
   const good = corpus('hwpxlib__SimpleTable.hwpx');
   const bytes = {

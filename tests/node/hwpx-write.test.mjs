@@ -148,6 +148,9 @@ test('bold on part of a paragraph and a new alignment add shapes to header.xml a
 
   const header = new TextDecoder().decode(list.find((e) => e.name === 'Contents/header.xml').bytes);
   assert.match(header, new RegExp(`<hh:charProperties itemCnt="${counts[0] + 1}">`));
+  const added = header.slice(header.indexOf(`<hh:paraPr id="${counts[1]}"`));
+  assert.deepEqual([...added.matchAll(/<hc:prev value="(\d+)"/g)].slice(0, 2).map((m) => m[1]), ['600', '1200'],
+    'the newer-unit branch holds HWPUNIT, the legacy branch twice that');
   const originalHeader = new TextDecoder().decode((await entries(original)).find((e) => e.name === 'Contents/header.xml').bytes);
   const stripped = header.replace(/<hh:charPr id="\d+"(?:(?!<hh:charPr ).)*?<\/hh:charPr>(?=<\/hh:charProperties>)/, '')
     .replace(/<hh:paraPr id="\d+"(?:(?!<hh:paraPr ).)*?<\/hh:paraPr>(?=<\/hh:paraProperties>)/, '')

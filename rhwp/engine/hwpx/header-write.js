@@ -62,6 +62,18 @@ export function charPrXml(src, shape, baseEl, hh) {
 const MARGIN_FIELDS = { intent: 'indent', left: 'left', right: 'right', prev: 'prev', next: 'next' };
 
 /**
+ * Stored value per HWPUNIT for a length inside a paraPr: 1 within the
+ * hp:case for the HwpUnitChar namespace, 2 elsewhere (hp:default, no switch),
+ * the reader's unitHolder in reverse.
+ */
+function storedScale(el, stop) {
+  for (let p = el.parent; p && p !== stop; p = p.parent) {
+    if (p.local === 'case') return /HwpUnitChar/.test(Object.values(p.attrs).join(' ')) ? 1 : 2;
+  }
+  return 2;
+}
+
+/**
  * An hh:paraPr for a shape the editor added: the base shape's element with
  * alignment, margins, line spacing and border reference set from the model
  * (in both branches of an hp:switch).
@@ -69,13 +81,14 @@ const MARGIN_FIELDS = { intent: 'indent', left: 'left', right: 'right', prev: 'p
 export function paraPrXml(src, shape, baseEl, hh) {
   if (!baseEl) {
     const hc = 'hc:';
-    const m = Object.entries(MARGIN_FIELDS).map(([tag, f]) => `<${hc}${tag} value="${Math.round(shape[f])}" unit="HWPUNIT"/>`).join('');
+    const m = Object.entries(MARGIN_FIELDS).map(([tag, f]) => `<${hc}${tag} value="${Math.round(shape[f] * 2)}" unit="HWPUNIT"/>`).join('');
+    const ls = shape.lineSpacingType === 'PERCENT' ? shape.lineSpacing : shape.lineSpacing * 2;
     return `<${hh}paraPr id="${shape.id}" tabPrIDRef="${shape.tabDef}" condense="0" fontLineHeight="0" snapToGrid="1" suppressLineNumbers="0" checked="0">`
       + `<${hh}align horizontal="${shape.align}" vertical="${shape.vertAlign}"/>`
       + `<${hh}heading type="NONE" idRef="0" level="0"/>`
       + `<${hh}breakSetting breakLatinWord="${shape.breakLatinWord}" breakNonLatinWord="${shape.breakNonLatinWord}" widowOrphan="${shape.widowOrphan ? 1 : 0}" keepWithNext="${shape.keepWithNext ? 1 : 0}" keepLines="${shape.keepLines ? 1 : 0}" pageBreakBefore="${shape.pageBreakBefore ? 1 : 0}" lineWrap="BREAK"/>`
       + `<${hh}margin>${m}</${hh}margin>`
-      + `<${hh}lineSpacing type="${shape.lineSpacingType}" value="${Math.round(shape.lineSpacing)}" unit="HWPUNIT"/>`
+      + `<${hh}lineSpacing type="${shape.lineSpacingType}" value="${Math.round(ls)}" unit="HWPUNIT"/>`
       + `<${hh}border borderFillIDRef="${shape.borderFill}" offsetLeft="0" offsetRight="0" offsetTop="0" offsetBottom="0" connect="0" ignoreMargin="0"/>`
       + `</${hh}paraPr>`;
   }
@@ -95,9 +108,10 @@ export function paraPrXml(src, shape, baseEl, hh) {
           pageBreakBefore: shape.pageBreakBefore ? 1 : 0, widowOrphan: shape.widowOrphan ? 1 : 0,
         }));
       } else if (c.local === 'lineSpacing') {
-        set(c, startTagWith(src, c, { type: shape.lineSpacingType, value: Math.round(shape.lineSpacing), unit: 'HWPUNIT' }));
+        const v = shape.lineSpacingType === 'PERCENT' ? shape.lineSpacing : shape.lineSpacing * storedScale(c, baseEl);
+        set(c, startTagWith(src, c, { type: shape.lineSpacingType, value: Math.round(v) }));
       } else if (c.parent && c.parent.local === 'margin' && MARGIN_FIELDS[c.local]) {
-        set(c, startTagWith(src, c, { value: Math.round(shape[MARGIN_FIELDS[c.local]]), unit: 'HWPUNIT' }));
+        set(c, startTagWith(src, c, { value: Math.round(shape[MARGIN_FIELDS[c.local]] * storedScale(c, baseEl)) }));
       } else {
         walk(c);
       }

@@ -131,45 +131,51 @@ export function readCharPr(el) {
 }
 
 /**
- * Paragraph margins and line spacing sit either directly in hh:paraPr or in
- * an hp:switch whose hp:case asks for a newer unit namespace; hp:default holds
- * the values every reader understands.
+ * Paragraph margins, fixed line spacing and tab positions sit either directly
+ * in their element or in hp:switch branches. The hp:case that requires the
+ * HwpUnitChar namespace holds them in HWPUNIT; hp:default (and a part with no
+ * switch) holds them doubled, as the binary format does. Measured on the
+ * corpus: every default value is twice its case value, and the space the
+ * authoring program left between paragraphs in line segments equals the case
+ * value (800 for a default "prev" of 1600).
+ * @returns {{holder:*, scale:number}} where the values are and what turns them into HWPUNIT
  */
-function marginHolder(el) {
-  const sw = child(el, 'switch');
-  if (sw) {
+export function unitHolder(el, local) {
+  for (const sw of childrenNamed(el, 'switch')) {
+    const c = childrenNamed(sw, 'case').find((x) => /HwpUnitChar/.test(x.attrs['hp:required-namespace'] || Object.values(x.attrs).join(' ')));
+    if (c && child(c, local)) return { holder: c, scale: 1 };
     const d = child(sw, 'default');
-    if (d && (child(d, 'margin') || child(d, 'lineSpacing'))) return d;
-    const c = child(sw, 'case');
-    if (c) return c;
+    if (d && child(d, local)) return { holder: d, scale: 0.5 };
   }
-  return el;
+  return { holder: el, scale: 0.5 };
 }
 
-function marginValue(margin, name) {
+function marginValue(margin, name, scale) {
   const v = margin && child(margin, name);
-  return intAttr(v, 'value', 0);
+  return Math.round(intAttr(v, 'value', 0) * scale);
 }
 
 /** The model's ParaShape for an hh:paraPr element. */
 export function readParaPr(el) {
   const align = child(el, 'align');
-  const holder = marginHolder(el);
-  const margin = child(holder, 'margin');
-  const ls = child(holder, 'lineSpacing');
+  const mh = unitHolder(el, 'margin');
+  const margin = child(mh.holder, 'margin');
+  const lh = unitHolder(el, 'lineSpacing');
+  const ls = child(lh.holder, 'lineSpacing');
+  const lsType = strAttr(ls, 'type', 'PERCENT');
   const border = child(el, 'border');
   const br = child(el, 'breakSetting');
   return createParaShape({
     id: intAttr(el, 'id', -1),
     align: strAttr(align, 'horizontal', 'JUSTIFY'),
     vertAlign: strAttr(align, 'vertical', 'BASELINE'),
-    indent: marginValue(margin, 'intent'),
-    left: marginValue(margin, 'left'),
-    right: marginValue(margin, 'right'),
-    prev: marginValue(margin, 'prev'),
-    next: marginValue(margin, 'next'),
-    lineSpacingType: strAttr(ls, 'type', 'PERCENT'),
-    lineSpacing: intAttr(ls, 'value', 160),
+    indent: marginValue(margin, 'intent', mh.scale),
+    left: marginValue(margin, 'left', mh.scale),
+    right: marginValue(margin, 'right', mh.scale),
+    prev: marginValue(margin, 'prev', mh.scale),
+    next: marginValue(margin, 'next', mh.scale),
+    lineSpacingType: lsType,
+    lineSpacing: lsType === 'PERCENT' ? intAttr(ls, 'value', 160) : Math.round(intAttr(ls, 'value', 0) * lh.scale),
     borderFill: intAttr(border, 'borderFillIDRef', 0),
     tabDef: intAttr(el, 'tabPrIDRef', 0),
     keepWithNext: boolAttr(br, 'keepWithNext'),
@@ -201,10 +207,16 @@ function readStyle(el) {
  */
 function readTabPr(el) {
   const stops = [];
-  const holder = child(el, 'switch') ? marginHolder(el) : el;
-  for (const t of childrenNamed(holder, 'tabItem')) {
-    stops.push({ pos: intAttr(t, 'pos', 0), type: strAttr(t, 'type', 'LEFT'), leader: strAttr(t, 'leader', 'NONE') });
+  // each tab stop may sit in a switch of its own
+  const items = childrenNamed(el, 'tabItem').map((t) => [t, 0.5]);
+  for (const sw of childrenNamed(el, 'switch')) {
+    const { holder, scale } = unitHolder({ children: [sw] }, 'tabItem');
+    for (const t of childrenNamed(holder, 'tabItem')) items.push([t, scale]);
   }
+  for (const [t, scale] of items) {
+    stops.push({ pos: Math.round(intAttr(t, 'pos', 0) * scale), type: strAttr(t, 'type', 'LEFT'), leader: strAttr(t, 'leader', 'NONE') });
+  }
+  stops.sort((a, b) => a.pos - b.pos);
   return { id: intAttr(el, 'id', -1), autoLeft: boolAttr(el, 'autoTabLeft'), autoRight: boolAttr(el, 'autoTabRight'), stops };
 }
 
