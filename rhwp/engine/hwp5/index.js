@@ -4,6 +4,10 @@ import { readHwp5, isHwp5 } from './read.js';
 import { saveHwp5 } from './write.js';
 import { Hwp5Error } from './header.js';
 import { buildHwp } from './build.js';
+import { hwp5ToHwpx } from './to-hwpx.js';
+import { conversionLosses, LOSS_LABELS } from './losses.js';
+
+export { hwp5ToHwpx, conversionLosses, LOSS_LABELS };
 
 export { readHwp5, isHwp5, Hwp5Error };
 export { CfbError, readCfb, writeCfb, isCfb } from './cfb.js';
@@ -19,6 +23,9 @@ export function exportHwp(doc, opts = {}) {
   if (!doc || !Array.isArray(doc.sections)) throw new Hwp5Error('There is no document to save.', 'convert');
   return buildHwp(doc, opts);
 }
+
+/** An HWPX document as .hwp bytes (the declared feature set; see conversionLosses). */
+export const hwpxToHwp = (doc, opts = {}) => buildHwp(doc, opts);
 
 // Names the engine's entry looks for.
 export const readHwp = (bytes) => readHwp5(bytes).value;

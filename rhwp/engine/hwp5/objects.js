@@ -88,6 +88,10 @@ export function readTable(node) {
 
 /** A drawing-object node holding a picture to the model's Picture, else null. */
 export function readPicture(node) {
+  // Only a drawing object whose own component is a picture; a group that
+  // holds pictures stays a control.
+  const comp = findRec(node.items, TAG.SHAPE_COMPONENT);
+  if (!comp || comp.body.length < 4 || new Reader(comp.body).u32() !== 0x24706963) return null; // '$pic'
   const picRec = findRec(node.items, TAG.SHAPE_COMPONENT_PICTURE);
   if (!picRec || picRec.body.length < 73) return null;
   // The clip rectangle is in the picture's own size; untouched it spans the
