@@ -213,3 +213,20 @@ test('a package of minimal parts opens; what it lacks becomes warnings, not fail
   assert.ok(warnings.some((w) => /mimetype/.test(w)));
   assert.ok(warnings.some((w) => /container\.xml/.test(w)));
 });
+
+test('a table whose counts, addresses or spans are damaged is cut back to what its cells cover', async () => {
+  const cell = (addr, span) => `<hp:tc><hp:subList><hp:p><hp:run><hp:t>x</hp:t></hp:run></hp:p></hp:subList>${addr}${span}<hp:cellSz width="100" height="100"/></hp:tc>`;
+  const table = '<hp:tbl rowCnt="99999999" colCnt="-4"><hp:tr>'
+    + cell('<hp:cellAddr colAddr="-7" rowAddr="0"/>', '<hp:cellSpan colSpan="0" rowSpan="2"/>')
+    + cell('<hp:cellAddr colAddr="1" rowAddr="1"/>', '<hp:cellSpan colSpan="1" rowSpan="4294967295"/>')
+    + '</hp:tr></hp:tbl>';
+  const data = await zipOf({
+    mimetype: 'application/hwp+zip', 'Contents/header.xml': MINIMAL_HEADER,
+    'Contents/section0.xml': minimalSection(`<hp:p><hp:run charPrIDRef="0">${table}</hp:run></hp:p>`),
+  });
+  const { value: doc, warnings } = await readHwpx(data);
+  const t = doc.sections[0].paras[0].runs[0].table;
+  assert.deepEqual(t.cells.map((c) => [c.row, c.col, c.rowSpan, c.colSpan]), [[0, 0, 2, 1], [1, 1, 9999, 1]]);
+  assert.deepEqual([t.rows, t.cols], [10000, 2]);
+  assert.ok(warnings.some((w) => /99999999 × -4/.test(w)));
+});

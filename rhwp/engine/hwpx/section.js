@@ -9,6 +9,13 @@ import { child, childrenNamed, intAttr, boolAttr, strAttr } from './xml.js';
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
 const MAX_NESTING = 32;
+// Rows or columns of one table: the authoring program allows far fewer; a
+// damaged address or span beyond this is cut back to it.
+const MAX_TABLE_SIDE = 10000;
+
+function clamp(v, lo, hi) {
+  return Math.min(hi, Math.max(lo, v));
+}
 
 // Characters the format writes as elements inside hp:t, and the text that
 // stands for them in the model (the writer maps them back).
@@ -218,11 +225,13 @@ class Reader {
         const span = child(tc, 'cellSpan');
         const csz = child(tc, 'cellSz');
         const sub = child(tc, 'subList');
+        const row = clamp(intAttr(addr, 'rowAddr'), 0, MAX_TABLE_SIDE - 1);
+        const col = clamp(intAttr(addr, 'colAddr'), 0, MAX_TABLE_SIDE - 1);
         const cell = {
-          row: intAttr(addr, 'rowAddr'),
-          col: intAttr(addr, 'colAddr'),
-          rowSpan: Math.max(1, intAttr(span, 'rowSpan', 1)),
-          colSpan: Math.max(1, intAttr(span, 'colSpan', 1)),
+          row,
+          col,
+          rowSpan: clamp(intAttr(span, 'rowSpan', 1), 1, MAX_TABLE_SIDE - row),
+          colSpan: clamp(intAttr(span, 'colSpan', 1), 1, MAX_TABLE_SIDE - col),
           width: intAttr(csz, 'width'),
           height: intAttr(csz, 'height'),
           margin: boolAttr(tc, 'hasMargin') ? margins(child(tc, 'cellMargin')) : { ...table.inMargin },
@@ -237,9 +246,16 @@ class Reader {
       }
     }
     // rowCnt/colCnt may be missing or wrong in damaged files; the cells decide
+    let rows = 0;
+    let cols = 0;
     for (const c of table.cells) {
-      table.rows = Math.max(table.rows, c.row + c.rowSpan);
-      table.cols = Math.max(table.cols, c.col + c.colSpan);
+      rows = Math.max(rows, c.row + c.rowSpan);
+      cols = Math.max(cols, c.col + c.colSpan);
+    }
+    if (rows !== table.rows || cols !== table.cols) {
+      this.warn(`a table says ${table.rows} × ${table.cols} cells but its cells cover ${rows} × ${cols}`);
+      table.rows = rows;
+      table.cols = cols;
     }
     return table;
   }
