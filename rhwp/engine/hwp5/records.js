@@ -63,6 +63,10 @@ export class RecordError extends Error {
  * @property {Uint8Array} raw   header + body exactly as stored
  */
 
+// A 1,000-page document holds a few hundred thousand records; more than
+// this is a hostile stream, refused before it exhausts memory.
+export const MAX_RECORDS = 2000000;
+
 /**
  * Splits a decompressed record stream. A record running past the end is a
  * damaged stream and throws; the count is bounded by the stream's length.
@@ -85,6 +89,7 @@ export function readRecords(data, what) {
       head = 8;
     }
     if (pos + head + size > data.length) throw new RecordError(what + ': a record runs past the end of the stream at byte ' + pos);
+    if (out.length >= MAX_RECORDS) throw new RecordError(what + ': more than ' + MAX_RECORDS + ' records');
     out.push({
       tag: h & 0x3ff,
       level: (h >>> 10) & 0x3ff,
