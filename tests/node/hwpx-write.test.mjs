@@ -158,6 +158,33 @@ test('bold on part of a paragraph and a new alignment add shapes to header.xml a
   assert.equal(stripped, originalHeader.replace(/(charProperties|paraProperties) itemCnt="\d+"/g, '$1'), 'the rest of header.xml is untouched');
 });
 
+test('every character formatting the editor sets survives a save', async () => {
+  const { value: doc } = await readHwpx(corpus('hwpxlib__multipara.hwpx'));
+  const para = doc.sections[0].paras[0];
+  const run = para.runs.find((r) => r.type === 'text');
+  const base = doc.charShapes[run.charShape];
+  const changes = [
+    { italic: true }, { underline: true }, { strike: true }, { superscript: true }, { subscript: true },
+    { color: '#ff0000' }, { shadeColor: '#00ff00' }, { height: 2000 }, { bold: true, italic: true, underline: true, strike: true },
+    { fontRef: { ...base.fontRef, hangul: 1, latin: 1 } }, { ratio: { ...base.ratio, hangul: 80 } }, { spacing: { ...base.spacing, latin: -5 } },
+  ];
+  const text = run.text;
+  para.runs.splice(para.runs.indexOf(run), 1, ...changes.map((c, i) => textRun(addCharShape(doc, run.charShape, c), `${i}${text.slice(0, 3)}`)));
+  markChanged(doc, para);
+  const out = await exportHwpx(doc);
+  checkWithTools(out, await entries(out));
+  const { value: again } = await readHwpx(out);
+  const runs = again.sections[0].paras[0].runs.filter((r) => r.type === 'text');
+  assert.equal(runs.length, changes.length);
+  changes.forEach((c, i) => {
+    const got = again.charShapes[runs[i].charShape];
+    const want = { ...base, ...c };
+    for (const k of ['height', 'bold', 'italic', 'underline', 'strike', 'superscript', 'subscript', 'color', 'shadeColor', 'fontRef', 'ratio', 'spacing', 'relSize', 'offset']) {
+      assert.deepEqual(got[k], want[k], `${JSON.stringify(c)}: ${k}`);
+    }
+  });
+});
+
 test('splitting, joining and removing paragraphs rewrite the paragraph list', async () => {
   const { value: doc } = await readHwpx(corpus('hwpxlib__multipara.hwpx'));
   const paras = doc.sections[0].paras;

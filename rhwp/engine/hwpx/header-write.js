@@ -49,8 +49,15 @@ export function charPrXml(src, shape, baseEl, hh) {
     + perLangEl(`${hh}offset`, shape.offset);
   if (shape.italic) body += `<${hh}italic/>`;
   if (shape.bold) body += `<${hh}bold/>`;
-  body += `<${hh}underline type="${shape.underline ? 'BOTTOM' : 'NONE'}" shape="${escapeAttr(shape.underlineShape || 'SOLID')}" color="${(shape.underlineColor || '#000000').toUpperCase()}"/>`;
-  body += `<${hh}strikeout shape="${shape.strike ? 'SOLID' : 'NONE'}" color="${(shape.strikeColor || '#000000').toUpperCase()}"/>`;
+  // a line the base shape already draws keeps its kind (an underline on top, a double strike)
+  const baseLine = (local, attr) => {
+    const v = baseEl && child(baseEl, local) ? child(baseEl, local).attrs[attr] : undefined;
+    return v && v !== 'NONE' ? v : null;
+  };
+  const uType = shape.underline ? baseLine('underline', 'type') || 'BOTTOM' : 'NONE';
+  const sShape = shape.strike ? baseLine('strikeout', 'shape') || 'SOLID' : 'NONE';
+  body += `<${hh}underline type="${escapeAttr(uType)}" shape="${escapeAttr(shape.underlineShape || 'SOLID')}" color="${(shape.underlineColor || '#000000').toUpperCase()}"/>`;
+  body += `<${hh}strikeout shape="${escapeAttr(sShape)}" color="${(shape.strikeColor || '#000000').toUpperCase()}"/>`;
   body += keep(src, baseEl, 'outline') || `<${hh}outline type="NONE"/>`;
   body += keep(src, baseEl, 'shadow') || `<${hh}shadow type="NONE" color="#B2B2B2" offsetX="10" offsetY="10"/>`;
   body += keep(src, baseEl, 'emboss') + keep(src, baseEl, 'engrave');
