@@ -127,7 +127,7 @@ function sectionContext(section, warnings) {
       switch (node.id) {
         case 'secd': {
           const def = readSectionDef(node);
-          if (def.page && !section.src) section.page = def.page;
+          if (def.page) section.page = def.page;
           if (!section.startPageNumber) section.startPageNumber = def.startPageNumber;
           break;
         }
@@ -146,8 +146,8 @@ function sectionContext(section, warnings) {
 
 /**
  * Pages the stored line segments describe: a line whose vertical position
- * goes back up starts a new page (or column), as does a paragraph marked to
- * start a page. 0 when the file stores no line segments.
+ * goes back up starts a new page (in a section of several columns only when
+ * it is back in the first column). 0 when the file stores no line segments.
  */
 export function storedPageCount(doc) {
   let pages = 0;
