@@ -283,9 +283,12 @@ test('a row added to a table and an edited cell and header come back', async () 
   assert.equal(paraText(hf2.sections[0].footers[0].paras[0]), '꼬리말');
 });
 
-test('sections follow the spine; an edit in one leaves the other part as it was', async () => {
+const sectionXml = (body) => `<?xml version="1.0" encoding="UTF-8"?><hs:sec xmlns:hs="s" xmlns:hp="p">${body}</hs:sec>`;
+const textPara = (t) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>${t}</hp:t></hp:run></hp:p>`;
+
+/** A package of two sections, the spine listing section1.xml first. */
+async function twoSections(body0, body1) {
   const z = new JSZip();
-  const sec = (t) => `<?xml version="1.0" encoding="UTF-8"?><hs:sec xmlns:hs="s" xmlns:hp="p"><hp:p id="0" paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>${t}</hp:t></hp:run></hp:p></hs:sec>`;
   z.file('mimetype', 'application/hwp+zip', { compression: 'STORE' });
   z.file('META-INF/container.xml', '<ocf:container xmlns:ocf="c"><ocf:rootfiles><ocf:rootfile full-path="Contents/content.hpf" media-type="application/hwpml-package+xml"/></ocf:rootfiles></ocf:container>');
   z.file('Contents/content.hpf', '<opf:package xmlns:opf="o"><opf:manifest><opf:item id="header" href="Contents/header.xml" media-type="application/xml"/>'
@@ -293,17 +296,41 @@ test('sections follow the spine; an edit in one leaves the other part as it was'
     + '<opf:spine><opf:itemref idref="header"/><opf:itemref idref="s1"/><opf:itemref idref="s0"/></opf:spine></opf:package>');
   z.file('Contents/header.xml', '<hh:head xmlns:hh="h"><hh:refList><hh:charProperties itemCnt="1"><hh:charPr id="0" height="1000"/></hh:charProperties>'
     + '<hh:paraProperties itemCnt="1"><hh:paraPr id="0"/></hh:paraProperties></hh:refList></hh:head>');
-  z.file('Contents/section0.xml', sec('zero'));
-  z.file('Contents/section1.xml', sec('one'));
-  const bytes = await z.generateAsync({ type: 'uint8array' });
-  const { value: doc } = await readHwpx(bytes);
-  assert.deepEqual(doc.sections.map((x) => paraText(x.paras[0])), ['one', 'zero']);
-  doc.sections[1].paras[0].runs[0].text = 'nil';
-  markChanged(doc, doc.sections[1].paras[0]);
+  z.file('Contents/section0.xml', sectionXml(body0));
+  z.file('Contents/section1.xml', sectionXml(body1));
+  return z.generateAsync({ type: 'uint8array' });
+}
+
+async function savedParts(doc) {
   const out = await exportHwpx(doc);
   const list = await entries(out);
   checkWithTools(out, list);
-  const text = (n) => new TextDecoder().decode(list.find((e) => e.name === n).bytes);
-  assert.equal(text('Contents/section1.xml'), sec('one'));
-  assert.equal(text('Contents/section0.xml'), sec('nil'));
+  return (n) => new TextDecoder().decode(list.find((e) => e.name === n).bytes);
+}
+
+test('sections follow the spine; an edit in one leaves the other part as it was', async () => {
+  const { value: doc } = await readHwpx(await twoSections(textPara('zero'), textPara('one')));
+  assert.deepEqual(doc.sections.map((x) => paraText(x.paras[0])), ['one', 'zero']);
+  doc.sections[1].paras[0].runs[0].text = 'nil';
+  markChanged(doc, doc.sections[1].paras[0]);
+  const text = await savedParts(doc);
+  assert.equal(text('Contents/section1.xml'), sectionXml(textPara('one')));
+  assert.equal(text('Contents/section0.xml'), sectionXml(textPara('nil')));
+});
+
+test('a paragraph with a table and a control moved to another section is copied from its own part', async () => {
+  const cell = '<hp:tc borderFillIDRef="1"><hp:subList>' + textPara('cell') + '</hp:subList><hp:cellAddr colAddr="0" rowAddr="0"/><hp:cellSpan colSpan="1" rowSpan="1"/><hp:cellSz width="1000" height="1000"/></hp:tc>';
+  const moved = '<hp:p id="5" paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:ctrl><hp:bookmark name="here"/></hp:ctrl>'
+    + `<hp:tbl rowCnt="1" colCnt="1"><hp:sz width="1000" height="1000"/><hp:tr>${cell}</hp:tr></hp:tbl><hp:t>moved</hp:t></hp:run></hp:p>`;
+  const { value: doc } = await readHwpx(await twoSections(textPara('zero'), textPara('one') + moved));
+  const [s1, s0] = doc.sections;
+  const para = s1.paras.pop();
+  s0.paras.push(para);
+  const text = await savedParts(doc);
+  assert.equal(text('Contents/section1.xml'), sectionXml(textPara('one')));
+  // the paragraph itself is written anew; its control, table and text are the moved bytes
+  const inner = moved.slice(moved.indexOf('<hp:run'));
+  assert.ok(text('Contents/section0.xml').endsWith(`${inner}</hs:sec>`));
+  const { value: again } = await readHwpx(await exportHwpx(doc));
+  assert.deepEqual(again.sections[1].paras.map(paraText), ['zero', '\uFFFCmoved']);
 });

@@ -23,10 +23,16 @@ function closeTagOf(el) {
 }
 
 class SectionWriter {
-  /** @param {{src:string, root:*}} part */
-  constructor(part) {
+  /**
+   * @param {{src:string, root:*}} part
+   * @param {Map<*, string>} [sources] text of every part by its root element: an object
+   *        cut from one section and pasted into another is copied from its own part
+   */
+  constructor(part, sources = new Map()) {
     this.src = part.src;
     this.root = part.root;
+    this.sources = sources;
+    this.roots = new WeakMap();
     this.hp = prefixOf(findFirst(part.root, 'p') || null, 'hp:');
     this.replace = new Map();
     this.dirty = new Set();
@@ -36,8 +42,23 @@ class SectionWriter {
     this.owner = new Map();
   }
 
+  rootOf(el) {
+    if (this.roots.has(el)) return this.roots.get(el);
+    let r = el;
+    for (let n = 0; r.parent && n < 1024; n++) r = r.parent;
+    this.roots.set(el, r);
+    return r;
+  }
+
+  /** True when el was read from this part (offsets into this.src). */
+  mine(el) {
+    return !!el && this.rootOf(el) === this.root;
+  }
+
   emit(el) {
-    return emitElement(this.src, el, this.replace, this.dirty);
+    if (this.mine(el)) return emitElement(this.src, el, this.replace, this.dirty);
+    const other = this.sources.get(this.rootOf(el));
+    return other ? other.slice(el.start, el.end) : '';
   }
 
   set(el, fn) {
@@ -67,7 +88,7 @@ class SectionWriter {
   /** The paragraph's own source element, or null when it has none or another paragraph owns it. */
   elOf(p) {
     const el = p.src && p.src.el;
-    if (!el) return null;
+    if (!el || !this.mine(el)) return null;
     if (!this.owner.has(el)) this.owner.set(el, p);
     return this.owner.get(el) === p ? el : null;
   }
@@ -144,7 +165,7 @@ class SectionWriter {
       while (j < runs.length && runs[j].charShape === cs) j++;
       const group = runs.slice(i, j);
       i = j;
-      const open = runSrc && runSrc.local === 'run'
+      const open = runSrc && runSrc.local === 'run' && this.mine(runSrc)
         ? startTagWith(this.src, runSrc, { charPrIDRef: cs }, true)
         : `<${hp}run charPrIDRef="${cs}">`;
       let body = '';
@@ -182,7 +203,7 @@ class SectionWriter {
   /** Rebuilds hp:tbl from the model's cells, keeping the table's and each cell's own elements. */
   table(table) {
     const hp = this.hp;
-    const el = table.src && table.src.el;
+    const el = table.src && this.mine(table.src.el) ? table.src.el : null;
     const attrs = { rowCnt: table.rows, colCnt: table.cols, cellSpacing: table.cellSpacing, borderFillIDRef: table.borderFill };
     let out;
     if (el) {
@@ -216,7 +237,7 @@ class SectionWriter {
 
   cell(cell, table) {
     const hp = this.hp;
-    const tc = cell.src && cell.src.el && !this.used.has(cell.src.el) ? cell.src.el : null;
+    const tc = cell.src && this.mine(cell.src.el) && !this.used.has(cell.src.el) ? cell.src.el : null;
     if (tc) this.used.add(tc);
     const sub = tc && cell.src.subList;
     let out = tc
@@ -263,9 +284,10 @@ function findFirst(el, local, depth = 0) {
  * The section part's new text, or null when nothing in it changed.
  * @param {import('../model.js').Section} section
  * @param {{src:string, root:*, prolog:string}} part
+ * @param {Map<*, string>} [sources] every section part's text by its root element
  */
-export function writeSection(section, part) {
-  const w = new SectionWriter(part);
+export function writeSection(section, part, sources) {
+  const w = new SectionWriter(part, sources);
   let touched = w.plan(section.paras, { container: part.root, orig: section.src && section.src.orig });
   for (const hf of [...section.headers, ...section.footers]) {
     const listSrc = hf.src && hf.src.subList ? { container: hf.src.subList, orig: hf.src.orig } : null;

@@ -31,10 +31,11 @@ export function changedParts(doc) {
   const out = new Map();
   const header = writeHeader(doc, src.header);
   if (header !== null) out.set(src.header.name, header);
+  const sources = new Map(src.sections.map((part) => [part.root, part.src]));
   doc.sections.forEach((section, i) => {
     const part = src.sections[i];
     if (!part) return;
-    const text = writeSection(section, part);
+    const text = writeSection(section, part, sources);
     if (text !== null) out.set(part.name, text);
   });
   return out;
