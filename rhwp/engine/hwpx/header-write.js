@@ -154,9 +154,11 @@ export function writeHeader(doc, header) {
     }
     return null;
   };
-  const appendTo = (listName, itemsXml, total) => {
+  const appendTo = (listName, itemsXml, added) => {
     const listEl = child(refList, listName);
     if (listEl) {
+      // itemCnt counts elements: ids may leave gaps, so it is not the highest id + 1
+      const total = listEl.children.filter((c) => c.name !== '#text').length + added;
       replace.set(listEl, () => {
         const open = startTagWith(src, listEl, { itemCnt: total }, true);
         const inner = listEl.selfClosing ? '' : src.slice(listEl.openEnd, listEl.end - `</${listEl.name}>`.length);
@@ -167,15 +169,15 @@ export function writeHeader(doc, header) {
       // a list the part lacks goes at the end of the reference lists
       const close = `</${refList.name}>`;
       replace.set(refList, () => src.slice(refList.start, refList.end - close.length)
-        + `<${hh}${listName} itemCnt="${total}">${itemsXml}</${hh}${listName}>${close}`);
+        + `<${hh}${listName} itemCnt="${added}">${itemsXml}</${hh}${listName}>${close}`);
       markDirty(dirty, refList);
     }
   };
   if (newChars.length) {
-    appendTo('charProperties', newChars.map((s) => charPrXml(src, s, baseEl(doc.charShapes, s), hh)).join(''), doc.charShapes.length);
+    appendTo('charProperties', newChars.map((s) => charPrXml(src, s, baseEl(doc.charShapes, s), hh)).join(''), newChars.length);
   }
   if (newParas.length) {
-    appendTo('paraProperties', newParas.map((s) => paraPrXml(src, s, baseEl(doc.paraShapes, s), hh)).join(''), doc.paraShapes.length);
+    appendTo('paraProperties', newParas.map((s) => paraPrXml(src, s, baseEl(doc.paraShapes, s), hh)).join(''), newParas.length);
   }
   return header.prolog + emitElement(src, root, replace, dirty) + src.slice(root.end);
 }
