@@ -124,6 +124,17 @@ test('paragraphs added to a cell, a header and the body, and a table row added, 
   assert.deepEqual([t2.cells.at(-1).row, t2.cells.at(-1).colSpan], [2, 3]);
 });
 
+test('a table whose cells were replaced by copies (as undo does) saves the copies\' contents', () => {
+  const doc = readHwp5(corpus('pyhwp__table.hwp')).value;
+  const table = doc.sections[0].paras[0].runs.find((r) => r.type === 'table').table;
+  table.cells = table.cells.map((c) => ({ ...c }));
+  const para = createPara({ runs: [textRun(0, '되돌린 뒤 입력')] });
+  table.cells[1].paras = [para];
+  markChanged(doc, para);
+  const t2 = readHwp5(exportHwp(doc)).value.sections[0].paras[0].runs.find((r) => r.type === 'table').table;
+  assert.deepEqual(t2.cells.map((c) => c.paras.map(paraText).join('|')), ['', '되돌린 뒤 입력', '', '']);
+});
+
 test('text with tabs, line breaks and the special spaces round-trips through a changed paragraph', () => {
   const doc = readHwp5(corpus('pyhwp__tabdef.hwp')).value;
   const para = walkParas(doc, (p) => p.runs.some((r) => r.type === 'tab'));

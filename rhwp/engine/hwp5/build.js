@@ -3,7 +3,7 @@
 // headers and footers and page numbers. Controls outside that set are left
 // out (conversionLosses lists them before the user agrees).
 
-import { LANGS, paraText, walkParas } from '../model.js';
+import { paraText, walkParas } from '../model.js';
 import { writeCfb } from './cfb.js';
 import { deflateRaw } from './deflate.js';
 import { TAG, Writer, encodeRecord, ctrlId } from './records.js';
@@ -205,4 +205,3 @@ function previewText(doc) {
   return w.done();
 }
 
-export { LANGS };

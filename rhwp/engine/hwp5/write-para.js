@@ -216,7 +216,9 @@ export function writeCtrl(sink, node, level, ctx, depth, run) {
   const shift = level - node.rec.level;
   const owner = run || node.run;
   const table = owner && owner.type === 'table' ? owner.table : null;
-  if (table && table.changed && ctx.rebuildTable) { ctx.rebuildTable(sink, node, table, level, depth); return; }
+  // A table is rebuilt from the model when its rows or columns changed, or
+  // when its cells are no longer the objects read (undo restores copies).
+  if (table && ctx.rebuildTable && (table.changed || !cellsAsRead(node, table))) { ctx.rebuildTable(sink, node, table, level, depth); return; }
   sink.raw(node.rec.raw, shift);
   const items = node.items;
   for (let i = 0; i < items.length; i++) {
@@ -230,6 +232,11 @@ export function writeCtrl(sink, node, level, ctx, depth, run) {
     }
     writeParaList(sink, it.owner[it.key], it.owner.level + shift, ctx, depth + 1);
   }
+}
+
+function cellsAsRead(node, table) {
+  const owners = node.lists.filter((o) => o.row !== undefined);
+  return owners.length === table.cells.length && owners.every((o) => table.cells.includes(o));
 }
 
 // A LIST_HEADER with its paragraph count set (unchanged bytes when equal).
