@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
 import { readHwpx } from '../../rhwp/engine/hwpx/index.js';
-import { readHwp5, exportHwp, hwp5ToHwpx, hwpxToHwp, conversionLosses } from '../../rhwp/engine/hwp5/index.js';
+import { readHwp5, exportHwp, hwp5ToHwpx, hwpxToHwp, conversionLosses, exportDocument } from '../../rhwp/engine/hwp5/index.js';
 import { paraText, walkParas } from '../../rhwp/engine/model.js';
 
 const corpus = (rel) => readFileSync(new URL('../../../shared/corpus/' + rel, import.meta.url));
@@ -78,6 +78,21 @@ for e in o.listdir():
   assert.deepEqual(back.charShapes.map(key), doc.charShapes.map(key));
   assert.deepEqual(back.fonts.hangul.map((f) => f.name), doc.fonts.hangul.map((f) => f.name));
   assert.deepEqual(back.paraShapes.map((p) => p.align), doc.paraShapes.map((p) => p.align));
+});
+
+test('one export entry saves either format from either source', async () => {
+  const hwp = readHwp5(corpus('hwp/pyhwp__table.hwp')).value;
+  const hwpx = await openHwpx(corpus('hwpx/hwpxlib__SimpleTable.hwpx'));
+  const rows = [
+    [hwp, 'hwp', (b) => readHwp5(b).value],
+    [hwp, 'hwpx', openHwpx],
+    [hwpx, 'hwp', (b) => readHwp5(b).value],
+    [hwpx, 'hwpx', openHwpx],
+  ];
+  for (const [doc, target, reopen] of rows) {
+    const again = await reopen(await exportDocument(doc, target, { JSZip }));
+    assert.deepEqual(summary(again), summary(doc), doc.format + ' -> ' + target);
+  }
 });
 
 test('conversion losses name what the other format would not get', async () => {

@@ -8,6 +8,7 @@ import { hwp5ToHwpx } from './to-hwpx.js';
 import { conversionLosses, LOSS_LABELS } from './losses.js';
 
 export { hwp5ToHwpx, conversionLosses, LOSS_LABELS };
+export { exportDocument } from './export.js';
 
 export { readHwp5, isHwp5, Hwp5Error };
 export { CfbError, readCfb, writeCfb, isCfb } from './cfb.js';
