@@ -89,6 +89,14 @@ test('a new character shape and a new paragraph shape are added to DocInfo with 
   assert.deepEqual([cs.bold, cs.color, cs.height], [true, '#c00000', 1400]);
   const ps = again.paraShapes[p2.paraShape];
   assert.deepEqual([ps.align, ps.left], ['CENTER', 1000]);
+  // A face added to one language lands in that language's list only.
+  const doc2 = readHwp5(corpus('hwpmcp__hwp3-sample13-hwp5.hwp')).value;
+  doc2.fonts.latin.push({ id: doc2.fonts.latin.length, name: 'Noto Sans', type: 'TTF', substitute: null });
+  doc2.charShapes[0].fontRef.latin = doc2.fonts.latin.length - 1;
+  const back = readHwp5(exportHwp(doc2)).value;
+  assert.deepEqual(back.fonts.latin.map((f) => f.name), doc2.fonts.latin.map((f) => f.name));
+  assert.deepEqual(back.fonts.hanja.map((f) => f.name), doc2.fonts.hanja.map((f) => f.name));
+  assert.equal(back.charShapes[0].fontRef.latin, 4);
   // Shapes nobody touched keep their values.
   assert.deepEqual(again.charShapes.slice(0, charCount).map((c) => c.height), doc.charShapes.slice(0, charCount).map((c) => c.height));
 });
