@@ -192,6 +192,12 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {boolean} [inText] a mark that sits inside the text (tracked-change and similar
  *                             marks); invisible, zero length
  *
+ * A drawing object (name 'rect', 'ellipse', 'arc', 'polygon', 'curve', 'line',
+ * 'connectLine') also has `shape`: {kind, width, height, pos:ObjectPos,
+ * outMargin:Margin, line:{color, width, style}|null, fill:'#rrggbb'|null,
+ * textBox:{paras:Para[], margin:Margin, vertAlign, src}|null}. Text box
+ * paragraphs are not visited by walkParas; a writer saves edits in them.
+ *
  * Any run read from a file may also carry `runSrc` (opaque: the stored run it
  * came from, whose attributes a writer keeps); copies may keep or drop it.
  *

@@ -308,6 +308,20 @@ async function savedParts(doc) {
   return (n) => new TextDecoder().decode(list.find((e) => e.name === n).bytes);
 }
 
+test('a drawing object is described and an edit in its text box is saved', async () => {
+  const { value: doc } = await readHwpx(corpus('hwpxlib__SimpleRectangle.hwpx'));
+  const rect = doc.sections[0].paras[0].runs.find((r) => r.name === 'rect');
+  const { shape } = rect;
+  assert.deepEqual([shape.width, shape.height, shape.fill, shape.line.color, shape.line.width, shape.pos.textWrap], [20925, 14175, '#86afdc', '#000000', 33, 'IN_FRONT_OF_TEXT']);
+  assert.deepEqual([shape.textBox.paras.map(paraText), shape.textBox.vertAlign, shape.textBox.margin.left], [['ABC'], 'CENTER', 283]);
+  shape.textBox.paras[0].runs[0].text = '글상자';
+  markChanged(doc, shape.textBox.paras[0]);
+  const out = await exportHwpx(doc);
+  checkWithTools(out, await entries(out));
+  const { value: again } = await readHwpx(out);
+  assert.deepEqual(again.sections[0].paras[0].runs.find((r) => r.name === 'rect').shape.textBox.paras.map(paraText), ['글상자']);
+});
+
 test('sections follow the spine; an edit in one leaves the other part as it was', async () => {
   const { value: doc } = await readHwpx(await twoSections(textPara('zero'), textPara('one')));
   assert.deepEqual(doc.sections.map((x) => paraText(x.paras[0])), ['one', 'zero']);

@@ -97,6 +97,8 @@ class SectionWriter {
     let touched = false;
     for (const run of p.runs) {
       if (run.type === 'table' && this.planTable(run.table)) touched = true;
+      const box = run.type === 'ctrl' && run.shape && run.shape.textBox;
+      if (box && this.plan(box.paras, box.src && { container: box.src.subList, orig: box.src.orig })) touched = true;
     }
     const el = this.elOf(p);
     if (p.changed || !el) {

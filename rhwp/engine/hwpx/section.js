@@ -5,6 +5,7 @@
 
 import { createPara, createSection, textRun } from '../model.js';
 import { child, childrenNamed, intAttr, boolAttr, strAttr } from './xml.js';
+import { colorOf } from './header.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -12,6 +13,9 @@ const MAX_NESTING = 32;
 // Rows or columns of one table: the authoring program allows far fewer; a
 // damaged address or span beyond this is cut back to it.
 const MAX_TABLE_SIDE = 10000;
+
+// Drawing objects whose outline, fill and text box the model describes.
+const DRAWING_OBJECTS = new Set(['rect', 'ellipse', 'arc', 'polygon', 'curve', 'line', 'connectLine']);
 
 function clamp(v, lo, hi) {
   return Math.min(hi, Math.max(lo, v));
@@ -156,7 +160,8 @@ class Reader {
           push({ type: 'ctrl', charShape: cs, name: this.ctrl(c, para, depth), src: c });
           break;
         default:
-          push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
+          if (DRAWING_OBJECTS.has(c.local)) push({ type: 'ctrl', charShape: cs, name: c.local, src: c, shape: this.shape(c, depth) });
+          else push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
       }
     }
     if (para.runs.length === before) para.runs.push(textRun(cs, ''));
@@ -258,6 +263,37 @@ class Reader {
       table.cols = cols;
     }
     return table;
+  }
+
+  /** Size, placement, outline, fill and text box of a drawing object. */
+  shape(el, depth) {
+    const sz = child(el, 'sz');
+    const line = child(el, 'lineShape');
+    const brush = child(el, 'fillBrush');
+    const win = brush && child(brush, 'winBrush');
+    const drawText = child(el, 'drawText');
+    const sub = drawText && child(drawText, 'subList');
+    let textBox = null;
+    if (sub && depth < MAX_NESTING) {
+      const paras = this.paras(sub, depth + 1);
+      textBox = {
+        paras,
+        margin: margins(child(drawText, 'textMargin')),
+        vertAlign: strAttr(sub, 'vertAlign', 'TOP'),
+        src: { el: drawText, subList: sub, orig: paras.slice() },
+      };
+    }
+    const fillColor = win ? strAttr(win, 'faceColor', 'none') : 'none';
+    return {
+      kind: el.local,
+      width: intAttr(sz, 'width') || intAttr(child(el, 'curSz'), 'width'),
+      height: intAttr(sz, 'height') || intAttr(child(el, 'curSz'), 'height'),
+      pos: objectPos(el),
+      outMargin: margins(child(el, 'outMargin')),
+      line: line ? { color: colorOf(strAttr(line, 'color')) || '#000000', width: intAttr(line, 'width'), style: strAttr(line, 'style', 'SOLID') } : null,
+      fill: colorOf(fillColor),
+      textBox,
+    };
   }
 
   picture(el) {
