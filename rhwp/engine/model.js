@@ -133,6 +133,8 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  *           pos 'BOTTOM_CENTER' | 'TOP_LEFT' | ... | 'NONE'; format 'DIGIT' | 'ROMAN_SMALL' | ...
  * @property {number} startPageNumber  0: continue from the previous section
  * @property {{count:number, gap:number, type:string}} columns
+ * @property {{header:boolean, footer:boolean, pageNumber:boolean}} [hideFirst]
+ *           header, footer or page number left off the section's first page
  * @property {*} src
  *
  * @typedef {object} LineSeg  one stored line of a paragraph (positions relative to the paragraph)

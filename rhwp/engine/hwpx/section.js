@@ -64,6 +64,12 @@ function readSecPr(el, section) {
   }
   const startNum = child(el, 'startNum');
   if (startNum) section.startPageNumber = intAttr(startNum, 'page', 0);
+  const vis = child(el, 'visibility');
+  if (vis) {
+    section.hideFirst = {
+      header: boolAttr(vis, 'hideFirstHeader'), footer: boolAttr(vis, 'hideFirstFooter'), pageNumber: boolAttr(vis, 'hideFirstPageNum'),
+    };
+  }
 }
 
 class Reader {
