@@ -77,8 +77,13 @@ class SectionWriter {
     if (!sameList && listSrc && listSrc.container) {
       const c = listSrc.container;
       this.set(c, () => {
-        if (c.selfClosing) return startTagWith(this.src, c, {}, true) + this.list(paras) + closeTagOf(c);
-        return this.src.slice(c.start, c.openEnd) + this.list(paras) + closeTagOf(c);
+        // elements other than paragraphs keep their side of the list
+        const firstP = c.children.find((x) => x.local === 'p');
+        const others = c.children.filter((x) => x.name !== '#text' && x.local !== 'p');
+        const before = others.filter((x) => firstP && x.start < firstP.start).map((x) => this.emit(x)).join('');
+        const after = others.filter((x) => !firstP || x.start > firstP.start).map((x) => this.emit(x)).join('');
+        const open = c.selfClosing ? startTagWith(this.src, c, {}, true) : this.src.slice(c.start, c.openEnd);
+        return open + before + this.list(paras) + after + closeTagOf(c);
       });
       return true;
     }
