@@ -142,8 +142,9 @@ export async function readHwpx(bytes, opts = {}) {
     doc.binData.set(it.id, { name: it.href, ext: extOf(it.href), mediaType: it.mediaType, bytes: await pkg.bytes(it.href) });
   }
   // Items under BinData/ the manifest forgot are still reachable by their base name.
+  const listed = new Set([...doc.binData.values()].map((b) => b.name));
   for (const n of pkg.names) {
-    if (!/^BinData\//i.test(n) || [...doc.binData.values()].some((b) => b.name === n)) continue;
+    if (!/^BinData\//i.test(n) || listed.has(n)) continue;
     const id = n.slice(n.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '');
     if (!doc.binData.has(id)) doc.binData.set(id, { name: n, ext: extOf(n), mediaType: '', bytes: await pkg.bytes(n) });
   }
