@@ -9,8 +9,12 @@
 // how the package's parts are used in practice (their prefixes vary by
 // producer).
 
-/** Limits for one part; a real section of several hundred pages stays far below. */
-export const XML_LIMITS = Object.freeze({ maxNodes: 4_000_000, maxDepth: 256 });
+/**
+ * Limits for one part. Prose takes about 8 nodes a paragraph (135 for the 18
+ * of a corpus article), tables a few dozen a cell, so real documents stay far
+ * below; the node bound also caps memory (a few hundred bytes per node).
+ */
+export const XML_LIMITS = Object.freeze({ maxNodes: 2_000_000, maxDepth: 256 });
 
 export class XmlError extends Error {
   constructor(message, offset) {
