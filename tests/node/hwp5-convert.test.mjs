@@ -32,6 +32,26 @@ function summary(doc) {
     headers: s.headers.length, footers: s.footers.length, pageNumber: s.pageNumber && s.pageNumber.pos };
 }
 
+test('a document saved by its authoring program in both formats reads into the same shapes, fonts and styles', async () => {
+  const paraKey = (p) => [p.align, p.left, p.right, p.indent, p.prev, p.next, p.lineSpacingType, p.lineSpacing, p.tabDef,
+    p.borderFill, p.breakLatinWord, p.breakNonLatinWord, p.keepWithNext, p.keepLines, p.widowOrphan, p.pageBreakBefore, p.vertAlign];
+  const charKey = (c) => [c.height, c.bold, c.italic, c.underline, c.color, c.shadeColor, c.fontRef, c.ratio, c.spacing, c.relSize,
+    c.offset, c.borderFill, c.superscript, c.subscript, c.underlineColor];
+  const faces = (d) => Object.values(d.fonts).map((l) => l.map((f) => [f.name, f.type, f.substitute && f.substitute.name]));
+  const styles = (d) => d.styles.map((st) => [st.name, st.engName, st.type, st.paraShape, st.charShape, st.next]);
+  for (const base of ['hwpmcp__hwp3-sample13-hwp5', 'hwpmcp__landscape-001', 'hwpmcp__chart__원형__2차원원형']) {
+    const a = readHwp5(corpus('hwp/' + base + '.hwp')).value;
+    const b = await openHwpx(corpus('hwpx/' + base + '.hwpx'));
+    assert.deepEqual(a.paraShapes.map(paraKey), b.paraShapes.map(paraKey), base + ' paragraph shapes');
+    assert.deepEqual(a.charShapes.map(charKey), b.charShapes.map(charKey), base + ' character shapes');
+    assert.deepEqual(faces(a), faces(b), base + ' faces');
+    assert.deepEqual(styles(a), styles(b), base + ' styles');
+    assert.deepEqual(a.tabDefs.map((t) => t.stops), b.tabDefs.map((t) => t.stops), base + ' tab stops');
+    assert.deepEqual(a.borderFills.slice(1).map((f) => f.borders), b.borderFills.slice(1).map((f) => f.borders), base + ' borders');
+    assert.deepEqual(a.sections[0].page, b.sections[0].page, base + ' page');
+  }
+});
+
 test('HWP documents saved as HWPX keep text, tables, pictures, page setup, headers, footers and page numbers', async () => {
   for (const name of ['pyhwp__sample-5017-pics.hwp', 'hwpmcp__table-complex.hwp', 'pyhwp__headerfooter.hwp', 'hwpmcp__landscape-001.hwp', 'hwpmcp__footnote-01.hwp']) {
     const doc = readHwp5(corpus('hwp/' + name)).value;

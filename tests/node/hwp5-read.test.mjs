@@ -94,12 +94,23 @@ test('page setup, headers, footers, page numbers, tables and pictures reach the 
   }
 });
 
-test('shapes and fonts: stored paragraph margins are halved to HWPUNIT, faces are grouped by language', () => {
+test('shapes and fonts: stored paragraph margins, line spacing and tab stops are halved to HWPUNIT, faces are grouped by language', () => {
   const doc = open('hwpmcp__hwp3-sample13-hwp5.hwp');
   // The same document saved as HWPX says left 1752, prev 424, indent -744 in HWPUNIT.
   const ps1 = doc.paraShapes[1];
   assert.deepEqual([ps1.left, ps1.right, ps1.prev, ps1.next, ps1.lineSpacing], [1752, 1752, 424, 424, 165]);
   assert.equal(doc.paraShapes[2].indent, -744);
+  assert.equal(doc.tabDefs[1].stops[0].pos, 4032);
+  // Line spacing other than percent is halved too: the paragraphs say what they hold.
+  const ls = open('pyhwp__linespacing.hwp');
+  const spacingOf = (label) => {
+    const p = ls.sections[0].paras.find((q) => paraText(q).includes(label));
+    const ps = ls.paraShapes[p.paraShape];
+    return [ps.lineSpacingType, ps.lineSpacing];
+  };
+  assert.deepEqual(spacingOf('고정 값 15pt'), ['FIXED', 1500]);
+  assert.deepEqual(spacingOf('여백만 지정 5pt'), ['BETWEEN_LINES', 500]);
+  assert.deepEqual(spacingOf('글자에 따라 150%'), ['PERCENT', 150]);
   assert.deepEqual(doc.fonts.hangul.map((f) => f.name), ['한양견고딕', '한양신명조', '한양중고딕', '굴림체']);
   assert.deepEqual(doc.fonts.user.map((f) => f.name), ['명조', '굴림체']);
   assert.deepEqual(doc.charShapes[1].ratio.hangul, 95);

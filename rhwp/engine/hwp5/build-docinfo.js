@@ -4,7 +4,7 @@
 
 import { LANGS } from '../model.js';
 import { TAG, Writer, encodeRecord, concat, colorRef } from './records.js';
-import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
+import { LINE_TYPES, LINE_WIDTHS_MM, PARA_SCALE } from './docinfo.js';
 import { charShapeBody, paraShapeBody, defaultCharShapeBody, defaultParaShapeBody } from './shapes-write.js';
 import { faceBody } from './write.js';
 
@@ -38,7 +38,7 @@ function tabDefBody(td) {
   w.u32((td.autoLeft ? 1 : 0) | (td.autoRight ? 2 : 0));
   const stops = td.stops || [];
   w.i32(stops.length);
-  for (const s of stops) w.u32(s.pos).u8(Math.max(0, TAB_TYPES.indexOf(s.type))).u8(Math.max(0, LINE_TYPES.indexOf(s.leader))).u16(0);
+  for (const s of stops) w.u32(Math.round(s.pos * PARA_SCALE)).u8(Math.max(0, TAB_TYPES.indexOf(s.type))).u8(Math.max(0, LINE_TYPES.indexOf(s.leader))).u16(0);
   return w.done();
 }
 

@@ -6,18 +6,22 @@
 import { createCharShape, createParaShape, LANGS } from '../model.js';
 import { Reader, TAG, colorOf } from './records.js';
 
-// Paragraph margins, indents and spacing are stored at twice their HWPUNIT
-// size (the XML format's "HwpUnitChar" values are half the binary ones).
+// Paragraph margins, indents, spacing, line spacing other than percent, and
+// tab stop positions are stored at twice their HWPUNIT size (the XML
+// format's "HwpUnitChar" values are half the binary ones: a 15 pt fixed line
+// spacing is stored as 3000).
 export const PARA_SCALE = 2;
 
 export const ALIGNS = ['JUSTIFY', 'LEFT', 'RIGHT', 'CENTER', 'DISTRIBUTE', 'DISTRIBUTE_SPACE'];
 export const LINE_SPACING = ['PERCENT', 'FIXED', 'BETWEEN_LINES', 'AT_LEAST'];
 export const VERT_ALIGNS = ['BASELINE', 'TOP', 'CENTER', 'BOTTOM'];
 export const BREAK_LATIN = ['KEEP_WORD', 'HYPHENATION', 'BREAK_WORD'];
-export const LINE_TYPES = ['NONE', 'SOLID', 'DASH', 'DOT', 'DASH_DOT', 'DASH_DOT_DOT', 'LONG_DASH', 'CIRCLE',
+// Line kinds by stored number (a file saved in both formats has 3 where the
+// XML says DASH).
+export const LINE_TYPES = ['NONE', 'SOLID', 'DOT', 'DASH', 'DASH_DOT', 'DASH_DOT_DOT', 'LONG_DASH', 'CIRCLE',
   'DOUBLE_SLIM', 'SLIM_THICK', 'THICK_SLIM', 'SLIM_THICK_SLIM', 'WAVE', 'DOUBLE_WAVE', 'THICK_3D', 'THICK_3D_REVERS',
   '3D', '3D_REVERS'];
-export const UNDERLINE_SHAPES = ['SOLID', 'DASH', 'DOT', 'DASH_DOT', 'DASH_DOT_DOT', 'LONG_DASH', 'CIRCLE',
+export const UNDERLINE_SHAPES = ['SOLID', 'DOT', 'DASH', 'DASH_DOT', 'DASH_DOT_DOT', 'LONG_DASH', 'CIRCLE',
   'DOUBLE_SLIM', 'SLIM_THICK', 'THICK_SLIM', 'SLIM_THICK_SLIM', 'WAVE', 'DOUBLE_WAVE', 'THICK_3D', 'THICK_3D_REVERS',
   '3D', '3D_REVERS'];
 // Border widths by index, in millimetres.
@@ -51,10 +55,12 @@ export function parseCharShape(body, id) {
   return createCharShape({
     id, height, fontRef, ratio, spacing, relSize, offset,
     italic: !!(props & 1), bold: !!(props & 2),
-    underline: ((props >>> 2) & 3) !== 0,
+    // Underline position 1 is below, 3 above; 2 (through the middle) is
+    // how older files store a strike-through line.
+    underline: ((props >>> 2) & 3) === 1 || ((props >>> 2) & 3) === 3,
     underlineShape: UNDERLINE_SHAPES[(props >>> 4) & 15] || 'SOLID',
     underlineColor: colorOf(underlineColor),
-    strike: ((props >>> 18) & 7) !== 0,
+    strike: ((props >>> 18) & 7) !== 0 || ((props >>> 2) & 3) === 2,
     strikeColor: colorOf(strikeColor),
     superscript: !!(props & (1 << 15)), subscript: !!(props & (1 << 16)),
     color: colorOf(color),
@@ -77,17 +83,19 @@ export function parseParaShape(body, id) {
   const p3 = body.length >= 50 ? r.u32() : 0;
   const spacing = body.length >= 54 ? r.u32() : 0;
   const newer = body.length >= 54;
+  const type = LINE_SPACING[newer ? p3 & 31 : p1 & 3] || 'PERCENT';
+  const stored = newer ? spacing : oldSpacing;
   return createParaShape({
     id,
     align: ALIGNS[(p1 >>> 2) & 7] || 'JUSTIFY',
     vertAlign: VERT_ALIGNS[(p1 >>> 20) & 3],
     left: left / PARA_SCALE, right: right / PARA_SCALE, indent: indent / PARA_SCALE,
     prev: prev / PARA_SCALE, next: next / PARA_SCALE,
-    lineSpacingType: LINE_SPACING[newer ? p3 & 31 : p1 & 3] || 'PERCENT',
-    lineSpacing: newer ? spacing : oldSpacing,
+    lineSpacingType: type,
+    lineSpacing: type === 'PERCENT' ? stored : stored / PARA_SCALE,
     borderFill, tabDef,
     breakLatinWord: BREAK_LATIN[(p1 >>> 5) & 3] || 'KEEP_WORD',
-    breakNonLatinWord: (p1 >>> 7) & 1 ? 'BREAK_WORD' : 'KEEP_WORD',
+    breakNonLatinWord: (p1 >>> 7) & 1 ? 'KEEP_WORD' : 'BREAK_WORD',
     widowOrphan: !!(p1 & (1 << 16)), keepWithNext: !!(p1 & (1 << 17)),
     keepLines: !!(p1 & (1 << 18)), pageBreakBefore: !!(p1 & (1 << 19)),
     raw: { body },
@@ -122,7 +130,7 @@ function parseBorderFill(body, id) {
   let fill = null;
   if (fillType & 1) {
     const face = r.u32(); const hatch = r.u32(); const style = r.i32();
-    fill = { faceColor: face === NO_COLOR ? null : colorOf(face), hatchColor: colorOf(hatch), hatchStyle: style < 0 ? null : String(style) };
+    if (face !== NO_COLOR) fill = { faceColor: colorOf(face), hatchColor: colorOf(hatch), hatchStyle: style < 0 ? null : String(style) };
   }
   return { id, borders: { left, right, top, bottom, diagonal }, fill, raw: { body } };
 }
@@ -136,7 +144,7 @@ function parseTabDef(body, id) {
   const stops = [];
   for (let i = 0; i < count; i++) {
     const pos = r.u32(); const type = r.u8(); const leader = r.u8(); r.u16();
-    stops.push({ pos, type: TAB_TYPES[type] || 'LEFT', leader: LINE_TYPES[leader] || 'NONE' });
+    stops.push({ pos: pos / PARA_SCALE, type: TAB_TYPES[type] || 'LEFT', leader: LINE_TYPES[leader] || 'NONE' });
   }
   return { id, autoLeft: !!(props & 1), autoRight: !!(props & 2), stops };
 }

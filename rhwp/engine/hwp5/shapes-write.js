@@ -21,11 +21,10 @@ export function defaultCharShapeBody() {
   return b;
 }
 
-/** A 54-byte paragraph shape body: justified, 160 % line spacing. */
+/** A 54-byte paragraph shape body: justified, 160 % line spacing, Korean text broken anywhere. */
 export function defaultParaShapeBody() {
   const b = new Uint8Array(54);
   const dv = new DataView(b.buffer);
-  dv.setUint32(0, 0x80, true); // non-Latin words break anywhere
   dv.setInt32(24, 160, true);
   dv.setUint32(50, 160, true);
   return b;
@@ -50,6 +49,7 @@ export function charShapeBody(base, cs) {
   if (cs.italic !== was.italic) p = setBits(p, 0, 1, cs.italic ? 1 : 0);
   if (cs.bold !== was.bold) p = setBits(p, 1, 1, cs.bold ? 1 : 0);
   if (cs.underline !== was.underline) p = setBits(p, 2, 2, cs.underline ? 1 : 0);
+  if (!cs.strike && was.strike && ((p >>> 2) & 3) === 2) p = setBits(p, 2, 2, 0);
   if (cs.underlineShape !== was.underlineShape) p = setBits(p, 4, 4, Math.max(0, UNDERLINE_SHAPES.indexOf(cs.underlineShape)));
   if (cs.strike !== was.strike) p = setBits(p, 18, 3, cs.strike ? 1 : 0);
   if (cs.superscript !== was.superscript) p = setBits(p, 15, 1, cs.superscript ? 1 : 0);
@@ -73,7 +73,7 @@ export function paraShapeBody(base, ps) {
   if (ps.align !== was.align) p = setBits(p, 2, 3, Math.max(0, ALIGNS.indexOf(ps.align)));
   if (ps.vertAlign !== was.vertAlign) p = setBits(p, 20, 2, Math.max(0, VERT_ALIGNS.indexOf(ps.vertAlign)));
   if (ps.breakLatinWord !== was.breakLatinWord) p = setBits(p, 5, 2, Math.max(0, BREAK_LATIN.indexOf(ps.breakLatinWord)));
-  if (ps.breakNonLatinWord !== was.breakNonLatinWord) p = setBits(p, 7, 1, ps.breakNonLatinWord === 'BREAK_WORD' ? 1 : 0);
+  if (ps.breakNonLatinWord !== was.breakNonLatinWord) p = setBits(p, 7, 1, ps.breakNonLatinWord === 'KEEP_WORD' ? 1 : 0);
   if (ps.widowOrphan !== was.widowOrphan) p = setBits(p, 16, 1, ps.widowOrphan ? 1 : 0);
   if (ps.keepWithNext !== was.keepWithNext) p = setBits(p, 17, 1, ps.keepWithNext ? 1 : 0);
   if (ps.keepLines !== was.keepLines) p = setBits(p, 18, 1, ps.keepLines ? 1 : 0);
@@ -85,12 +85,14 @@ export function paraShapeBody(base, ps) {
   for (const [k, off] of margins) if (ps[k] !== was[k]) dv.setInt32(off, Math.round(ps[k] * PARA_SCALE), true);
   if (ps.tabDef !== was.tabDef) dv.setUint16(28, ps.tabDef | 0, true);
   if (ps.borderFill !== was.borderFill) dv.setUint16(32, ps.borderFill | 0, true);
+  const spacing = Math.round(ps.lineSpacingType === 'PERCENT' ? ps.lineSpacing : ps.lineSpacing * PARA_SCALE);
+  const spacingChanged = ps.lineSpacing !== was.lineSpacing || ps.lineSpacingType !== was.lineSpacingType;
   if (newer) {
     if (ps.lineSpacingType !== was.lineSpacingType) dv.setUint32(46, setBits(dv.getUint32(46, true), 0, 5, type), true);
-    if (ps.lineSpacing !== was.lineSpacing) {
-      dv.setUint32(50, Math.round(ps.lineSpacing), true);
-      dv.setInt32(24, Math.round(ps.lineSpacing), true);
+    if (spacingChanged) {
+      dv.setUint32(50, spacing, true);
+      dv.setInt32(24, spacing, true);
     }
-  } else if (ps.lineSpacing !== was.lineSpacing) dv.setInt32(24, Math.round(ps.lineSpacing), true);
+  } else if (spacingChanged) dv.setInt32(24, spacing, true);
   return b;
 }
