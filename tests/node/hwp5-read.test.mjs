@@ -116,8 +116,9 @@ test('shapes and fonts: stored paragraph margins, line spacing and tab stops are
   assert.deepEqual(doc.charShapes[1].ratio.hangul, 95);
   assert.deepEqual(doc.charShapes[1].spacing.hangul, -5);
   assert.equal(doc.charShapes[6].height, 1200);
-  const cs = open('hwpmcp__mel-001.hwp').charShapes;
-  assert.ok(cs.some((c) => c.bold) && cs.some((c) => c.italic) && cs.some((c) => c.underline), 'bold, italic, underline found');
+  const flags = (name) => ['bold', 'italic', 'underline', 'strike', 'superscript'].filter((k) => open(name).charShapes.some((c) => c[k]));
+  assert.deepEqual(flags('hwpmcp__mel-001.hwp'), ['bold', 'italic', 'strike', 'superscript']);
+  assert.deepEqual(flags('hwpjs__basicsReport.hwp'), ['bold', 'underline', 'superscript']);
 });
 
 // The corpus file with one FileHeader flag set, as another writer would save it.
