@@ -49,6 +49,21 @@ test('a document saved by its authoring program in both formats reads into the s
     assert.deepEqual(a.tabDefs.map((t) => t.stops), b.tabDefs.map((t) => t.stops), base + ' tab stops');
     assert.deepEqual(a.borderFills.slice(1).map((f) => f.borders), b.borderFills.slice(1).map((f) => f.borders), base + ' borders');
     assert.deepEqual(a.sections[0].page, b.sections[0].page, base + ' page');
+    const body = (d) => {
+      const out = [];
+      walkParas(d, (p) => {
+        out.push({ segs: p.lineSegs, shape: p.paraShape });
+        for (const r of p.runs) {
+          if (r.type !== 'table') continue;
+          const t = r.table;
+          out.push({ table: [t.rows, t.cols, t.cellSpacing, t.borderFill, t.width, t.height, t.pos, t.outMargin, t.inMargin, t.repeatHeader],
+            cells: t.cells.map((c) => [c.row, c.col, c.rowSpan, c.colSpan, c.width, c.height, c.margin, c.borderFill, c.vertAlign]) });
+        }
+        return false;
+      });
+      return out;
+    };
+    assert.deepEqual(body(a), body(b), base + ' line segments and tables');
   }
 });
 
