@@ -76,6 +76,10 @@ export function readTable(node) {
       vertAlign: CELL_VALIGN[(lprops >>> 21) & 3] || 'CENTER',
       header: false,
     });
+    // A cell uses the table's inner margin unless it is marked to have its
+    // own (the same documents saved as HWPX say hasMargin="0" for cells whose
+    // stored margins differ from the table's).
+    if (!(lprops & 0x10000)) owner.margin = { ...inMargin };
     owner.src = { listHeader: lh };
     cells.push(owner);
   }

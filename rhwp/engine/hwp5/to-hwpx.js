@@ -107,7 +107,8 @@ class SectionXml {
     const cells = t.cells.slice().sort((a, b) => a.row - b.row || a.col - b.col);
     let rows = '';
     for (let r = 0; r < t.rows; r++) {
-      const tcs = cells.filter((c) => c.row === r).map((c) => el('hp:tc', { name: '', header: c.header ? 1 : 0, hasMargin: 0, protect: 0, editable: 0, dirty: 0, borderFillIDRef: c.borderFill || 1 },
+      const own = (c) => (c.margin && t.inMargin && ['left', 'right', 'top', 'bottom'].some((k) => c.margin[k] !== t.inMargin[k])) ? 1 : 0;
+      const tcs = cells.filter((c) => c.row === r).map((c) => el('hp:tc', { name: '', header: c.header ? 1 : 0, hasMargin: own(c), protect: 0, editable: 0, dirty: 0, borderFillIDRef: c.borderFill || 1 },
         el('hp:subList', { id: '', textDirection: 'HORIZONTAL', lineWrap: 'BREAK', vertAlign: c.vertAlign || 'CENTER', linkListIDRef: 0, linkListNextIDRef: 0,
           textWidth: 0, textHeight: 0, hasTextRef: 0, hasNumRef: 0 }, this.paras(c.paras, depth + 1))
         + el('hp:cellAddr', { colAddr: c.col, rowAddr: c.row }) + el('hp:cellSpan', { colSpan: c.colSpan || 1, rowSpan: c.rowSpan || 1 })
