@@ -26,10 +26,10 @@ const KEPT = new Set(['secd', 'cold', 'head', 'foot', 'pgnp', 'secPr', 'colPr', 
 
 const KIND = [
   [/^(fn|en|footNote|endNote)$/, 'footnotes'],
-  [/^(gso|rect|line|ellipse|arc|polygon|curve|connectLine|container|textart|ole|video|pic)$/, 'drawings'],
+  [/^(gso|rect|line|ellipse|arc|polygon|curve|connectLine|container|textart|ole|video|pic|switch)$/, 'drawings'],
   [/^(eqed|equation)$/, 'equations'],
   [/^chart$/, 'charts'],
-  [/^(%.*|inline4|fieldBegin|fieldEnd|form|btn|checkBtn|radioBtn|comboBox|edit|listBox|scrollBar)$/, 'fields'],
+  [/^(%.*|inline4|fieldBegin|fieldEnd|form|formObject|btn|checkBtn|radioBtn|comboBox|edit|listBox|scrollBar)$/, 'fields'],
   [/^(bokm|bookmark|idxm|indexmark)$/, 'bookmarks'],
   [/^(atno|autoNum)$/, 'autoNumbers'],
   [/^(tcmt|hiddenComment)$/, 'hiddenComments'],
@@ -58,7 +58,8 @@ export function conversionLosses(doc, target) {
       if (r.deleted) add('trackedChanges');
       if (r.type !== 'ctrl') continue;
       const name = String(r.name || '').trim();
-      if (KEPT.has(name) || /^inline(9|10)$/.test(name)) continue;
+      // A field's end mark belongs to its start: count each field once.
+      if (KEPT.has(name) || name === 'fieldEnd' || name === 'inline4') continue;
       if (name === 'missing') continue;
       add(kindOf(name));
     }

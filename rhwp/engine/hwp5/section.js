@@ -169,7 +169,8 @@ function buildRuns(text, charRuns, ctrls, ctx, para) {
       }
       const slot = text.subarray(p * 2, Math.min(text.length, p * 2 + 16));
       if (INLINE_CONTROLS.has(c)) {
-        runs.push(c === 9 ? { type: 'tab', charShape: cs, src: { slot } } : { type: 'ctrl', charShape: cs, name: 'inline' + c, src: { slot } });
+        const name = c === 4 ? 'fieldEnd' : c === 8 ? 'titleMark' : 'inline' + c;
+        runs.push(c === 9 ? { type: 'tab', charShape: cs, src: { slot } } : { type: 'ctrl', charShape: cs, name, src: { slot } });
       } else {
         const node = ctrls[ctrlIdx++];
         runs.push(ctrlRun(node, slot, cs, ctx, para));
@@ -200,7 +201,26 @@ function ctrlRun(node, slot, cs, ctx, para) {
     const pic = ctx.picture(node);
     if (pic) return { type: 'picture', charShape: cs, pic: Object.assign(pic, { src }) };
   }
-  const run = { type: 'ctrl', charShape: cs, name: node.id.trim(), src };
+  const run = { type: 'ctrl', charShape: cs, name: ctrlRunName(node), src };
   ctx.control(node, run, para);
   return run;
+}
+
+// Control runs are named as the XML format names the same element, so the
+// rest of the engine sees one vocabulary whatever the document's format.
+const CTRL_NAMES = { secd: 'secPr', cold: 'colPr', head: 'header', foot: 'footer', pgnp: 'pageNum', fn: 'footNote',
+  en: 'endNote', eqed: 'equation', atno: 'autoNum', nwno: 'newNum', pghd: 'pageHiding', pgct: 'pageNumCtrl', bokm: 'bookmark',
+  tcmt: 'hiddenComment', idxm: 'indexmark', tdut: 'dutmal', tcps: 'compose', form: 'formObject' };
+const SHAPE_NAMES = { $rec: 'rect', $lin: 'line', $ell: 'ellipse', $arc: 'arc', $pol: 'polygon', $cur: 'curve', $con: 'container',
+  $ole: 'ole', $pic: 'pic' };
+
+function ctrlRunName(node) {
+  const id = node.id.trim();
+  if (id.startsWith('%')) return 'fieldBegin';
+  if (id === 'gso') {
+    const comp = node.items.find((it) => it.tag === TAG.SHAPE_COMPONENT);
+    const kind = comp && comp.body.length >= 4 ? ctrlName(new Reader(comp.body).u32()) : '';
+    return SHAPE_NAMES[kind] || 'gso';
+  }
+  return CTRL_NAMES[id] || id;
 }

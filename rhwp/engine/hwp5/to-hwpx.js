@@ -60,19 +60,19 @@ class SectionXml {
   ctrl(run, depth) {
     const s = this.section;
     switch (run.name) {
-      case 'secd': return this.secPr();
-      case 'cold': {
+      case 'secPr': return this.secPr();
+      case 'colPr': {
         const c = s.columns || { count: 1, gap: 0, type: 'NEWSPAPER' };
         return `<hp:ctrl>${el('hp:colPr', { id: '', type: c.type || 'NEWSPAPER', layout: 'LEFT', colCount: c.count || 1, sameSz: 1, sameGap: c.gap | 0 })}</hp:ctrl>`;
       }
-      case 'head': case 'foot': {
-        const hf = run.name === 'head' ? s.headers[this.headers++] : s.footers[this.footers++];
+      case 'header': case 'footer': {
+        const hf = run.name === 'header' ? s.headers[this.headers++] : s.footers[this.footers++];
         if (!hf) return null;
         const sub = el('hp:subList', { id: '', textDirection: 'HORIZONTAL', lineWrap: 'BREAK', vertAlign: 'TOP', linkListIDRef: 0, linkListNextIDRef: 0,
           textWidth: hf.textWidth | 0, textHeight: hf.textHeight | 0, hasTextRef: 0, hasNumRef: 0 }, this.paras(hf.paras, depth + 1));
-        return `<hp:ctrl>${el(run.name === 'head' ? 'hp:header' : 'hp:footer', { id: this.ids++, applyPageType: hf.applyTo || 'BOTH' }, sub)}</hp:ctrl>`;
+        return `<hp:ctrl>${el(run.name === 'header' ? 'hp:header' : 'hp:footer', { id: this.ids++, applyPageType: hf.applyTo || 'BOTH' }, sub)}</hp:ctrl>`;
       }
-      case 'pgnp': {
+      case 'pageNum': {
         const pn = s.pageNumber;
         return pn ? `<hp:ctrl>${el('hp:pageNum', { pos: pn.pos, formatType: pn.format, sideChar: pn.sideChar || '' })}</hp:ctrl>` : null;
       }

@@ -125,7 +125,6 @@ export function encodeText(para, ctx) {
         const made = ctx.build.control(run);
         if (made) { node = made.node; stored = made.slot; }
       }
-      if (!stored && run.type === 'ctrl' && /^inline\d+$/.test(run.name) && s && s.slot) stored = s.slot;
       if (!stored) { ctx.warnings.push('a ' + (run.name || run.type) + ' could not be saved and was left out'); continue; }
       shape(cs);
       const code = new DataView(stored.buffer, stored.byteOffset, 16).getUint16(0, true);
