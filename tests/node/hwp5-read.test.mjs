@@ -75,6 +75,16 @@ test('page setup, headers, footers, page numbers, tables and pictures reach the 
   assert.equal(hf.headers[0].textWidth, 42520);
   assert.deepEqual(open('hwpmcp__footnote-01.hwp').sections[0].pageNumber, { pos: 'BOTTOM_CENTER', format: 'DIGIT', sideChar: '-' });
 
+  // Controls carry the names the XML format gives the same elements.
+  const names = (name) => {
+    const out = new Set();
+    walkParas(open(name), (p) => { for (const r of p.runs) if (r.type === 'ctrl') out.add(r.name); return false; });
+    return [...out].sort();
+  };
+  assert.deepEqual(names('pyhwp__headerfooter.hwp'), ['autoNum', 'colPr', 'footer', 'header', 'secPr']);
+  assert.deepEqual(names('pyhwp__footnote-endnote.hwp'), ['colPr', 'endNote', 'footNote', 'secPr']);
+  assert.deepEqual(names('pyhwp__shaperect.hwp').filter((n) => !/Pr$/.test(n)), ['rect']);
+
   const table = open('pyhwp__table.hwp').sections[0].paras[0].runs.find((r) => r.type === 'table').table;
   assert.deepEqual([table.rows, table.cols], [2, 3]);
   assert.deepEqual(table.cells.map((c) => [c.row, c.col, c.rowSpan, c.colSpan]), [[0, 0, 1, 1], [0, 1, 1, 1], [0, 2, 2, 1], [1, 0, 1, 2]]);
