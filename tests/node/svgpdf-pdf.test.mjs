@@ -221,3 +221,18 @@ test('pages come from a source one after the other, with progress in the printin
   writeFileSync(file, bytes);
   assert.deepEqual(run('pdftotext', file, '-').split('\f').map((s) => s.trim()).filter(Boolean), ['1쪽', '2쪽', '3쪽']);
 });
+
+test('HWP documents: pages from the editor, title from the base name, the editor as producer', async () => {
+  const { hwpPdfBytes, hwpBaseName } = await import('../../web/orvel/svgpdf/hwp.js');
+  for (const [name, base] of [['보고서.HWPX', '보고서'], ['a.b.hwp', 'a.b'], ['.hwp', 'document'], ['notes.txt', 'notes.txt']]) {
+    assert.equal(hwpBaseName(name), base);
+  }
+  const editor = { pageCount: async () => 2, getPageSvg: (i) => page(`<text x="10" y="20">${i + 1}쪽</text>`) };
+  const file = t.path('hwp.pdf');
+  writeFileSync(file, await hwpPdfBytes(editor, '보고서.hwpx', { fontDir, localFonts: null }));
+  const info = run('pdfinfo', file);
+  assert.match(info, /Producer:\s+Orvel \(rhwp\)\n/);
+  assert.match(info, /Title:\s+보고서\n/);
+  assert.match(info, /Pages:\s+2\n/);
+  await assert.rejects(hwpPdfBytes({ pageCount: () => 0, getPageSvg: () => '' }, 'x.hwp', { fontDir }), /no pages/);
+});
