@@ -37,13 +37,40 @@ function defaultFontkit() {
   return fontkitPromise;
 }
 
+// The WOFF2 decoder (a web build of the reference library): fontkit's own
+// WOFF2 reading takes seconds per face, the decoder milliseconds.
+let decoderPromise = null;
+function woff2Decoder() {
+  if (!decoderPromise) {
+    decoderPromise = new Promise((resolve) => {
+      const g = globalThis;
+      if (g.Module && g.Module.decompress) { resolve(g.Module); return; }
+      const prev = g.Module;
+      g.Module = { ...(prev || {}), onRuntimeInitialized: () => resolve(g.Module) };
+      const s = document.createElement('script');
+      s.src = new URL('../../vendor/woff2/decompress_binding.js', import.meta.url).href;
+      s.onerror = () => resolve(null);
+      document.head.appendChild(s);
+      setTimeout(() => resolve(null), 15000);
+    });
+  }
+  return decoderPromise;
+}
+
 async function defaultLoader() {
   if (inBrowser) {
     const base = new URL('../fonts/', import.meta.url);
     return async (file) => {
-      const r = await fetch(new URL(file + '.woff2', base));
+      const [r, dec] = await Promise.all([fetch(new URL(file + '.woff2', base)), woff2Decoder()]);
       if (!r.ok) return null;
-      return new Uint8Array(await r.arrayBuffer());
+      const bytes = new Uint8Array(await r.arrayBuffer());
+      if (dec) {
+        try {
+          const out = dec.decompress(bytes);
+          if (out && out.length) return new Uint8Array(out);
+        } catch { /* fontkit reads the WOFF2 itself below */ }
+      }
+      return bytes;
     };
   }
   const m = await import('./node-fonts.js');

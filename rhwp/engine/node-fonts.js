@@ -1,7 +1,7 @@
 // Font loader for Node (tests, benchmarks, conversions outside the frame).
-// Prefers the built fonts folder (web/rhwp/fonts, the very files the frame
-// loads); without a build, the Debian font files those were made from, which
-// have the same metrics.
+// Reads the Debian font files the frame's WOFF2 faces are made from (WOFF2
+// keeps every advance width, so both measure alike); without them, the
+// built WOFF2 files (much slower to open with fontkit's own decoder).
 import { readFileSync, existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,15 +22,15 @@ const DEBIAN = {
 };
 
 export function nodeFontLoader(file) {
+  const d = DEBIAN[file];
+  if (typeof d === 'string' && existsSync(d)) return new Uint8Array(readFileSync(d));
+  if (d && typeof d === 'object' && existsSync(d.path)) return { bytes: new Uint8Array(readFileSync(d.path)), name: d.name };
   for (const dir of BUILT) {
     const p = join(dir, file + '.woff2');
     if (existsSync(p)) return new Uint8Array(readFileSync(p));
   }
-  const d = DEBIAN[file];
-  if (!d) return null;
-  if (typeof d === 'string') return existsSync(d) ? new Uint8Array(readFileSync(d)) : null;
-  if (existsSync(d.path)) return { bytes: new Uint8Array(readFileSync(d.path)), name: d.name };
-  return existsSync(d.alt) ? new Uint8Array(readFileSync(d.alt)) : null;
+  if (d && typeof d === 'object' && existsSync(d.alt)) return new Uint8Array(readFileSync(d.alt));
+  return null;
 }
 
 let cached = null;
