@@ -111,8 +111,29 @@ function pictureHref(ctx, pic) {
   return href;
 }
 
+// Position of an object placed by offsets: vertically from its paragraph
+// (an object above which the text flows starts that much above the first
+// line), the body or the paper; horizontally from the column/paragraph,
+// the body or the paper, with its alignment.
+function floatPlace(ctx, u, pl, line, ox, oy, box) {
+  const p = u.place;
+  const first = pl.lay.lines[0];
+  const paraTop = oy + pl.y - (line.vertpos - first.vertpos);
+  let y;
+  if (p.vertRelTo === 'PAPER') y = p.vertOffset | 0;
+  else if (p.vertRelTo === 'PAGE') y = box.y + (p.vertOffset | 0);
+  else y = paraTop + (p.vertOffset | 0) - (p.textWrap === 'TOP_AND_BOTTOM' && pl.lay.stored && first.storedVert >= u.h ? u.h + (p.vertOffset | 0) : 0);
+  let x0;
+  let w;
+  if (p.horzRelTo === 'PAPER') { x0 = 0; w = box.paperW; } else if (p.horzRelTo === 'PAGE') { x0 = box.x; w = box.w; } else { x0 = ox + pl.x; w = box.colW || box.w; }
+  let x = x0 + (p.horzOffset | 0);
+  if (p.horzAlign === 'CENTER') x = x0 + (w - u.ow) / 2 + (p.horzOffset | 0);
+  else if (p.horzAlign === 'RIGHT') x = x0 + w - u.ow - (p.horzOffset | 0);
+  return { x, y };
+}
+
 /** Draws one placed line and its inline objects; records it for hit tests. */
-function emitLine(ctx, out, hits, pl, ox, oy, depth, where) {
+function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
   const line = pl.lay.lines[pl.li];
   const lx = ox + pl.x + line.left;
   const ly = oy + pl.y;
@@ -122,13 +143,17 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where) {
   for (let i = line.start; i < line.end; i++) {
     const u = pl.lay.units[i];
     if (u.k !== 'obj') continue;
-    const x = lx + line.x[i - line.start];
-    const top = ly + Math.max(0, line.baseline - u.h);
+    let x = lx + line.x[i - line.start];
+    let top = ly + Math.max(0, line.baseline - u.h);
+    if (u.float) {
+      const at = floatPlace(ctx, u, pl, line, ox, oy, box);
+      x = at.x; top = at.y;
+    }
     if (u.table && depth < 16) emitTable(ctx, out, hits, u.table, x, top, depth);
     else if (u.obj.type === 'picture') {
       const href = pictureHref(ctx, u.obj.pic);
-      if (href) out.push({ t: 'image', x: r2(x * PX), y: r2(top * PX), w: r2(u.w * PX), h: r2(u.h * PX), href });
-      else out.push({ t: 'rect', x: r2(x * PX), y: r2(top * PX), w: r2(u.w * PX), h: r2(u.h * PX), fill: null, stroke: '#999999', sw: 0.5 });
+      if (href) out.push({ t: 'image', x: r2(x * PX), y: r2(top * PX), w: r2(u.ow * PX), h: r2(u.h * PX), href });
+      else out.push({ t: 'rect', x: r2(x * PX), y: r2(top * PX), w: r2(u.ow * PX), h: r2(u.h * PX), fill: null, stroke: '#999999', sw: 0.5 });
     }
   }
 }
@@ -182,6 +207,7 @@ export function buildPage(ctx, page) {
   const out = [];
   const hits = [];
   const m = page.section.page.margin;
+  ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
   if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
   if (page.footer) emitBlock(ctx, out, hits, page.footer.block, (m.left | 0) + (m.gutter | 0), page.height - (m.bottom | 0) - (m.footer | 0), 0, { hf: page.footer.hf });

@@ -16,7 +16,7 @@ function lineMetrics(ps, units, start, end, fallbackSize) {
   let objH = 0;
   for (let i = start; i < end; i++) {
     const u = units[i];
-    if (u.k === 'obj') objH = Math.max(objH, u.h);
+    if (u.k === 'obj') { if (!u.float) objH = Math.max(objH, u.h); }
     else if (u.f) textH = Math.max(textH, u.f.size);
   }
   if (textH === 0 && objH === 0) textH = fallbackSize;
@@ -60,7 +60,8 @@ export function layoutPara(ctx, para, width) {
   for (const u of units) {
     if (u.k === 'obj' && u.obj.type === 'table') {
       u.table = layoutTable(ctx, u.obj.table);
-      u.w = u.table.width;
+      u.ow = u.table.width;
+      u.w = u.float ? 0 : u.table.width;
       u.h = u.table.height;
     }
   }

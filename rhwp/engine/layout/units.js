@@ -117,7 +117,11 @@ export function paraUnits(doc, fonts, para) {
       pos += 1;
     } else if (run.type === 'table' || run.type === 'picture') {
       const size = objectSize(run);
-      units.push({ k: 'obj', cs, pos, w: size.width, h: size.height, run: r, obj: run });
+      const place = run.type === 'picture' ? (run.pic || {}).pos : (run.table || {}).pos;
+      // Objects not set like a character sit at their own offsets: they take
+      // no room in the line (the stored lines already flow around them).
+      const float = !!(place && place.treatAsChar === false);
+      units.push({ k: 'obj', cs, pos, w: float ? 0 : size.width, h: size.height, ow: size.width, run: r, obj: run, float, place });
       pos += CONTROL_WIDTH;
     } else {
       units.push({ k: 'ctrl', cs, pos, w: 0, run: r });
