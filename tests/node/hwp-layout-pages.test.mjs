@@ -81,3 +81,22 @@ test('table cells, headers and page numbers reach the display list', async () =>
   const p2 = mot.displayList(1).items.filter((i) => i.t === 'text').map((i) => i.text);
   assert.ok(p2.some((s) => /^-\s*2\s*-$/.test(s) || s === '2'), 'page number on page 2: ' + p2.slice(-3).join('|'));
 });
+
+test('HWP 5.0 documents paginate by their stored lines too', async () => {
+  const dir = resolve(CORPUS, '../hwp');
+  for (const name of ['hwpjs__basicsReport.hwp', 'hwplib__extracting_ParaHead.hwp', 'hwplib__getting_clickhere_text.hwp']) {
+    const ed = await openDocument(readFileSync(resolve(dir, name)), name);
+    assert.equal(ed.doc.format, 'hwp');
+    assert.equal(ed.pageCount, storedPages(ed.doc), name);
+  }
+});
+
+test('bytes that are no HWP or HWPX document are refused with a message for the user', async () => {
+  const cases = [
+    [new Uint8Array([1, 2, 3]), /not an HWP or HWPX document/],
+    [new TextEncoder().encode('%PDF-1.7\n%âãÏÓ\n1 0 obj'), /not an HWP or HWPX document/],
+    [new TextEncoder().encode('HWP Document File V3.00 \x1a\x01\x02\x03\x04\x05'), /HWP 3\.0/],
+    [new Uint8Array([0x50, 0x4b, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0]), /could not be read/],
+  ];
+  for (const [bytes, message] of cases) await assert.rejects(openDocument(bytes, 'x'), message);
+});
