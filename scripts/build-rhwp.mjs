@@ -5,7 +5,7 @@
 //   web/rhwp/fonts/*.woff2, the editor's nine web faces, made from Debian's
 //   font packages and Pretendard from npm with Debian's woff2_compress.
 // Runs after scripts/vendor.mjs (which empties web/vendor). Fonts already
-// newer than their sources are kept: compressing them takes a while and
+// newer than their sources are kept: compressing them takes minutes and
 // every build runs this.
 import { cpSync, mkdirSync, rmSync, existsSync, statSync, readdirSync, readFileSync, writeFileSync, renameSync, mkdtempSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -83,41 +83,59 @@ function postscriptName(b, tables) {
   return '';
 }
 
-// One face of a TrueType/OpenType collection as a standalone font file:
-// its tables copied (shared ones included), 4-byte aligned, offsets new.
+// Tables a browser's font checker refuses and nothing here reads: the
+// hinting tool's sources (TSI0–TSI5, NanumGothic carries an empty TSI3, for
+// which Chromium rejects the whole font) and empty tables.
+const dropTable = (t) => t.tag.startsWith('TSI') || t.len === 0;
+
+// A standalone font file from the table directory at `at`: the tables kept
+// (a collection's shared ones included), 4-byte aligned, new offsets.
+function writeSfnt(b, at) {
+  const { flavor, tables: all } = tableDirectory(b, at);
+  const tables = all.filter((t) => !dropTable(t)).sort((x, y) => (x.tag < y.tag ? -1 : 1));
+  const head = 12 + tables.length * 16;
+  let size = head;
+  for (const t of tables) size += (t.len + 3) & ~3;
+  const o = new Uint8Array(size);
+  const dv = new DataView(o.buffer);
+  dv.setUint32(0, flavor);
+  dv.setUint16(4, tables.length);
+  let pow = 1;
+  let log = 0;
+  while (pow * 2 <= tables.length) { pow *= 2; log += 1; }
+  dv.setUint16(6, pow * 16);
+  dv.setUint16(8, log);
+  dv.setUint16(10, tables.length * 16 - pow * 16);
+  let pos = head;
+  tables.forEach((t, k) => {
+    const r = 12 + k * 16;
+    for (let c = 0; c < 4; c++) o[r + c] = t.tag.charCodeAt(c);
+    dv.setUint32(r + 4, t.sum);
+    dv.setUint32(r + 8, pos);
+    dv.setUint32(r + 12, t.len);
+    o.set(b.subarray(t.off, t.off + t.len), pos);
+    pos += (t.len + 3) & ~3;
+  });
+  return o;
+}
+
+// One face of a TrueType/OpenType collection as a standalone font file,
+// picked by its PostScript name.
 export function faceFromCollection(bytes, psName) {
   const b = bytes;
   if (String.fromCharCode(...b.subarray(0, 4)) !== 'ttcf') throw new Error('font: not a collection');
   const faces = u32(b, 8);
-  for (let i = 0; i < faces && i < 256; i++) {
-    const { flavor, tables } = tableDirectory(b, u32(b, 12 + i * 4));
-    if (postscriptName(b, tables) !== psName) continue;
-    const head = 12 + tables.length * 16;
-    let size = head;
-    for (const t of tables) size += (t.len + 3) & ~3;
-    const o = new Uint8Array(size);
-    const dv = new DataView(o.buffer);
-    dv.setUint32(0, flavor);
-    dv.setUint16(4, tables.length);
-    let pow = 1;
-    let log = 0;
-    while (pow * 2 <= tables.length) { pow *= 2; log += 1; }
-    dv.setUint16(6, pow * 16);
-    dv.setUint16(8, log);
-    dv.setUint16(10, tables.length * 16 - pow * 16);
-    let at = head;
-    [...tables].sort((x, y) => (x.tag < y.tag ? -1 : 1)).forEach((t, k) => {
-      const r = 12 + k * 16;
-      for (let c = 0; c < 4; c++) o[r + c] = t.tag.charCodeAt(c);
-      dv.setUint32(r + 4, t.sum);
-      dv.setUint32(r + 8, at);
-      dv.setUint32(r + 12, t.len);
-      o.set(b.subarray(t.off, t.off + t.len), at);
-      at += (t.len + 3) & ~3;
-    });
-    return o;
+  for (let i = 0; i < faces && i < 256 && 16 + i * 4 <= b.length; i++) {
+    const at = u32(b, 12 + i * 4);
+    if (postscriptName(b, tableDirectory(b, at).tables) === psName) return writeSfnt(b, at);
   }
   throw new Error('font: no face ' + psName + ' in the collection');
+}
+
+// A single font file with the refused tables left out.
+export function cleanFont(bytes) {
+  if (String.fromCharCode(...bytes.subarray(0, 4)) === 'ttcf') throw new Error('font: a collection, name the face');
+  return writeSfnt(bytes, 0);
 }
 
 const newer = (a, b) => existsSync(a) && statSync(a).mtimeMs >= statSync(b).mtimeMs;
@@ -131,9 +149,12 @@ function buildFonts() {
     for (const [file, src] of Object.entries(FACES)) {
       const target = join(fontsOut, file + '.woff2');
       if (!existsSync(src.path)) throw new Error('missing ' + src.path + ' (install the package that provides it)');
-      if (newer(target, src.path) && newer(target, fileURLToPath(import.meta.url))) continue;
+      // Remade when missing or older than its source (delete the folder to
+      // remake them after changing how they are made).
+      if (newer(target, src.path)) continue;
       const sfnt = join(work, file + '.ttf');
-      writeFileSync(sfnt, src.face ? faceFromCollection(new Uint8Array(readFileSync(src.path)), src.face) : readFileSync(src.path));
+      const raw = new Uint8Array(readFileSync(src.path));
+      writeFileSync(sfnt, src.face ? faceFromCollection(raw, src.face) : cleanFont(raw));
       execFileSync('woff2_compress', [sfnt], { stdio: ['ignore', 'ignore', 'inherit'] });
       renameSync(join(work, file + '.woff2'), target);
       console.log('build-rhwp: made fonts/' + file + '.woff2');
