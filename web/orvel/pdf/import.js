@@ -5,6 +5,7 @@
 // rewritten: its comments stay in place, drawn by the viewer.
 import { PDFDocument, PDFDict, PDFArray, PDFName, PDFNumber, PDFString, PDFHexString, PDFRef } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { pageMap, unmapperOf, displayBox, hexOfRgb } from './geometry.js';
+import { mayHoldCommentsDeep } from './comment-scan.js';
 
 const TAKEN = new Set(['Highlight', 'Underline', 'StrikeOut', 'Ink', 'FreeText', 'Text', 'Square', 'Circle', 'Line', 'Stamp']);
 const MAX_FIELDS = 10000;
@@ -193,44 +194,13 @@ function recordsOf(R, d, unmap, nextId) {
 
 const refKey = (v) => (v instanceof PDFRef ? 'r' + v.toString() : null);
 
-const ANNOTS = [...'/Annots'].map((c) => c.charCodeAt(0));
-const OBJSTM = [...'/ObjStm'].map((c) => c.charCodeAt(0));
-
-function indexOfBytes(bytes, pat, from) {
-  const first = pat[0];
-  for (let i = bytes.indexOf(first, from); i >= 0 && i <= bytes.length - pat.length; i = bytes.indexOf(first, i + 1)) {
-    let k = 1;
-    while (k < pat.length && bytes[i + k] === pat[k]) k++;
-    if (k === pat.length) return i;
-  }
-  return -1;
-}
-
-const isSpace = (b) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
-
-// True unless the bytes plainly hold no comments: no object streams, and
-// every /Annots key (if any) an empty array. Scans bytes; no text copy of
-// the file is made.
-export function mayHoldComments(bytes) {
-  if (indexOfBytes(bytes, OBJSTM, 0) >= 0) return true;
-  for (let i = indexOfBytes(bytes, ANNOTS, 0); i >= 0; i = indexOfBytes(bytes, ANNOTS, i + ANNOTS.length)) {
-    let j = i + ANNOTS.length;
-    while (j < bytes.length && isSpace(bytes[j])) j++;
-    if (bytes[j] !== 0x5b) return true;  // a reference or anything but "["
-    j++;
-    while (j < bytes.length && isSpace(bytes[j])) j++;
-    if (bytes[j] !== 0x5d) return true;  // not "[]"
-  }
-  return false;
-}
-
 // bytes → {bytes (without the comments taken), annos: {page index: records}},
 // or null when nothing was taken (unreadable, signed, or no such comments).
 // nextId: gives each record its id.
 export async function readAnnots(bytes, { nextId }) {
-  // Without a non-empty /Annots array in the open, or object streams that
-  // could hide one, there is nothing to take: skip parsing the whole file.
-  if (!mayHoldComments(bytes)) return null;
+  // Without a non-empty /Annots array in the open or in an object stream
+  // there is nothing to take: skip parsing the whole file.
+  if (!(await mayHoldCommentsDeep(bytes))) return null;
   let doc;
   try {
     // No pauses while parsing: the default yields every 100 objects, which
