@@ -9,8 +9,11 @@ import { wirePage } from './app/wire.js';
 import { openTabFiles, desktopFiles, hasDocument, showSample, watchTabMessages } from './app/open.js';
 import { loadSavePrefs } from './app/save.js';
 import { exposeTestHooks } from './app/testing.js';
+import { trStart } from './i18n/index.js';
 
 async function start() {
+  // Interface text in the interface language from the first paint on.
+  trStart();
   applyStoredTheme();
   if (host.inShell()) document.body.classList.add('in-shell');
   if (window.matchMedia('(max-width: 720px)').matches) state.fit = 'width';

@@ -123,12 +123,13 @@ function boxElement(r, s) {
     case 'redact':
       box.style.width = r.w * s + 'px';
       box.style.height = r.h * s + 'px';
+      box.classList.add('tr-ui');
       box.title = 'Redaction mark — removed when you apply redactions';
       break;
     default:
   }
   if (!(r.type === 'image' && r.locked)) {
-    const del = el('button', 'anno-del', '×');
+    const del = el('button', 'anno-del tr-ui', '×');
     del.type = 'button';
     del.title = 'Delete';
     box.appendChild(del);

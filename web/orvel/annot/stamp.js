@@ -18,7 +18,8 @@ export function stampRecord(label, color) {
 export async function openStamp() {
   const presets = STAMP_PRESETS.concat([[new Date().toLocaleDateString(), DATE_COLOR]]);
   let picked = null;
-  const grid = el('div', 'stamp-grid');
+  // The presets show the stamp exactly as it is placed, in every language.
+  const grid = el('div', 'stamp-grid notr');
   for (const [label, color] of presets) {
     const b = el('button', 'btn stamp-preset', label);
     b.type = 'button';

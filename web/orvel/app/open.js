@@ -44,7 +44,7 @@ export const hasDocument = () => !!state.hwp || (!!state.bytes && !state.sample)
 async function showLockNotice(file, lock) {
   const n = lockNotice(lock, file.name, uiLang());
   const lead = el('p', 'modal-text');
-  for (const piece of n.lead) lead.append(typeof piece === 'string' ? piece : el('b', null, piece.bold));
+  for (const piece of n.lead) lead.append(typeof piece === 'string' ? piece : el('b', 'notr', piece.bold));
   const body = el('div');
   body.append(lead, el('p', 'modal-text', n.hint));
   await openDialog({ title: n.title, body, buttons: [{ id: 'ok', label: n.ok, primary: true }] });
@@ -67,7 +67,7 @@ function oneAtATime(files, file, kind) {
 async function mayReplace() {
   if (!hasDocument() || state.hwp || !isDirty()) return true;
   const text = el('p', 'modal-text');
-  text.append(el('b', null, state.name), ' has unsaved changes. Opening another file here discards them.');
+  text.append(el('b', 'notr', state.name), ' has unsaved changes. Opening another file here discards them.');
   const r = await openDialog({
     title: 'Unsaved changes', body: text,
     buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'discard', label: 'Discard changes', danger: true }],

@@ -149,7 +149,7 @@ function para(pieces) {
   const p = el('p', 'modal-text');
   pieces.forEach((piece, i) => {
     if (i) p.append(' ');
-    p.append(typeof piece === 'string' ? piece : el('b', null, piece.bold));
+    p.append(typeof piece === 'string' ? piece : el('b', piece.name ? 'notr' : null, piece.bold));
   });
   return p;
 }
@@ -169,11 +169,11 @@ async function askSave(dirty, name, boxes) {
   const body = el('div', 'save-dialog');
   const shown = state.name;
   if (dirty) {
-    const lead = para(['This PDF has unsaved changes. Save a copy under a new name to keep the original, or replace', { bold: shown }]);
+    const lead = para(['This PDF has unsaved changes. Save a copy under a new name to keep the original, or replace', { bold: shown, name: true }]);
     lead.append('.');
     body.append(lead);
   } else {
-    body.append(para(['Save a copy of', { bold: shown }, 'under a new name.']));
+    body.append(para(['Save a copy of', { bold: shown, name: true }, 'under a new name.']));
   }
   const notes = saveNotes(dirty);
   if (notes.length) body.append(para(notes));

@@ -16,6 +16,7 @@ import { loadBytes } from './load.js';
 import { pushHistory, dropHistory, undo } from './history.js';
 import { openFiles, openTabFiles, desktopFiles } from './open.js';
 import { saveDoc, writeDoc, exportBytes, download } from './save.js';
+import * as i18n from '../i18n/index.js';
 
 export function exposeTestHooks() {
   window.__orvelTest = {
@@ -24,7 +25,7 @@ export function exposeTestHooks() {
     markSaved() { markSaved(); updateUI(); },
     provide, toast, openDialog, dialogOpen, toggleTheme, reportDoc,
     pages, zoom, nav, setView, loadBytes, pushHistory, dropHistory, undo, openFiles,
-    openTabFiles, desktopFiles, saveDoc, writeDoc, exportBytes, download,
+    openTabFiles, desktopFiles, saveDoc, writeDoc, exportBytes, download, i18n,
     // Loads a file the test server serves.
     async loadUrl(url, name, opts) {
       const r = await fetch(url);

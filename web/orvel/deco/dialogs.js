@@ -71,6 +71,8 @@ export async function openNumbers() {
   const present = d.pages.num.length > 0 || !!d.meta.num;
   const s = { ...NUM_DEFAULTS, ...(d.meta.num || {}) };
   const fmt = choice('fmt', NUM_FORMATS, s.fmt);
+  // The formats show the number as it is stamped ("Page 1" stays English).
+  fmt.classList.add('notr');
   const pos = choice('pos', NUM_POSITIONS, s.pos);
   const start = control('start', s.start, 'number');
   const size = control('size', s.size, 'number');

@@ -20,7 +20,7 @@ function makeBlock(i) {
   p.canvas = NO_BITMAP;
   p.frame.style.setProperty('--w', p.w1);
   p.frame.style.setProperty('--h', p.h1);
-  p.wrap.append(p.frame, el('div', 'page-label', 'Page ' + (i + 1)));
+  p.wrap.append(p.frame, el('div', 'page-label tr-ui', 'Page ' + (i + 1)));
   return p;
 }
 
