@@ -39,7 +39,9 @@ test('Korean of interface texts: exact entries, counts, and names kept as writte
       '워터마크를 바꿨습니다 — 메모리를 아끼려고 가장 오래된 실행 취소 단계를 버렸습니다.'],
     ['No header & footer to remove', '없앨 머리말·꼬리말가 없습니다'],
     ['Opened with restrictions from the author: no printing, inserting, deleting or rotating pages',
-      '작성자가 제한한 문서입니다: 인쇄, 쪽 넣기·지우기·돌리기 불가'],
+      '작성자가 제한한 문서입니다: printing, inserting, deleting or rotating pages 불가'],
+    ['Protect failed: Set a password to open, or untick something to restrict.',
+      '보호에 실패했습니다: 여는 암호를 정하거나, 제한할 동작의 체크를 푸세요.'],
     ['Save Open.HWPX', 'Open.HWPX 저장'],
     ['by Open', '작성자: Open'],
   ];
@@ -47,8 +49,10 @@ test('Korean of interface texts: exact entries, counts, and names kept as writte
 });
 
 test('a text of several sentences is translated only when every sentence is known', () => {
+  assert.equal(trString('Draw a signature below, or import an image of one. It drops onto the current page to drag & resize.', 'ko'),
+    '아래에 서명을 그리거나 서명 그림을 가져오세요. 현재 쪽에 놓이며, 끌어서 옮기고 크기를 바꿀 수 있습니다.');
   assert.equal(trString('Margins come from the area you selected on page 2. Cropping hides the margins (the page’s CropBox); Remove crop shows the whole page again.', 'ko'),
-    '여백은 2쪽에서 고른 영역에서 왔습니다. 자르기는 여백을 가립니다(쪽의 CropBox). 자르기 없애기를 누르면 쪽 전체가 다시 보입니다.');
+    '여백은 2쪽에서 고른 영역에서 왔습니다. 자르면 여백이 가려집니다(쪽의 CropBox). 자르기 없애기를 누르면 쪽 전체가 다시 보입니다.');
   assert.equal(trString('This document has a watermark on 2 of 5 page(s). Change it or remove it.', 'ko'),
     '이 문서의 5쪽 중 2쪽에 워터마크가 있습니다. 바꾸거나 없앨 수 있습니다.');
   for (const mixed of ['Choose PDF or picture files. Then frobnicate them.', 'Open. Frobnicate!', 'Frobnicate: Open']) {

@@ -26,7 +26,7 @@ function detail(text, tr) {
 const FAILED = {
   'Compare': '비교', 'Export': '내보내기', 'Extract': '따로 저장', 'OCR': 'OCR', 'PDF/A': 'PDF/A',
   'Redaction': '가리기', 'Split': '나누기', 'Text extraction': '글자 추출', 'Signing': '서명', 'Operation': '작업',
-  'Undo': '실행 취소', 'Watermark': '워터마크', 'Page numbers': '쪽 번호', 'Header & footer': '머리말·꼬리말',
+  'Undo': '실행 취소', 'Protect': '보호', 'Unlock': '잠금 해제', 'Watermark': '워터마크', 'Page numbers': '쪽 번호', 'Header & footer': '머리말·꼬리말',
 };
 
 const DONE = {
@@ -85,13 +85,8 @@ export const UI_KO_RE = [
   [/^Opening (.+) — HWP files open one at a time\.$/, '$1을(를) 엽니다 — 한글 파일은 한 번에 하나씩 열립니다.'],
   [/^Opening (.+) — Office files open one at a time\.$/, '$1을(를) 엽니다 — Office 파일은 한 번에 하나씩 열립니다.'],
   [/^Opening (.+)…$/, '$1 여는 중…'],
-  [/^Opened with restrictions from the author: no (.+)$/, (m, tr) => {
-    // The list's items hold commas of their own: each known item is swapped in place.
-    let list = m[1];
-    for (const k of ['inserting, deleting or rotating pages', 'printing', 'changing the document', 'copying its text and pictures',
-      'adding comments or signatures', 'filling in forms']) list = list.split(k).join(tr(k));
-    return '작성자가 제한한 문서입니다: ' + list + ' 불가';
-  }],
+  // The list names what the author did not allow, in the words of the permission table.
+  [/^Opened with restrictions from the author: no (.+)$/, '작성자가 제한한 문서입니다: $1 불가'],
   [/^Opened (.+) — adding the pages of (.+) to it isn't supported yet\.$/, '$1을(를) 열었습니다 — $2의 쪽을 덧붙이는 기능은 아직 없습니다.'],
   [/^Applying redactions to (\d+) pages?…$/, '$1쪽에 가리기를 적용하는 중…'],
   [/^Redacted (\d+) pages? \((\d+) unused objects removed\)\. Save to make it permanent\.$/, '$1쪽을 가렸습니다(쓰지 않는 개체 $2개 없앰). 저장하면 확정됩니다.'],
@@ -137,7 +132,7 @@ export const UI_KO_RE = [
   [/^Margins come from the area you selected on page (\d+)\.$/, '여백은 $1쪽에서 고른 영역에서 왔습니다.'],
   [/^This document has a watermark on (\d+) of (\d+) page\(s\)\.$/, '이 문서의 $2쪽 중 $1쪽에 워터마크가 있습니다.'],
   [/^Redaction marks on (\d+) page\(s\) are not applied yet — use Comment ▸ Redact… ▸ Apply first, or the marked content stays in the file\.$/,
-    '$1쪽의 가리기 표시가 아직 적용되지 않았습니다 — 먼저 주석 ▸ 가리기… ▸ 적용을 누르세요. 그러지 않으면 표시한 내용이 파일에 남습니다.'],
+    '가리기 표시가 있는 쪽: $1쪽(아직 적용 안 됨) — 먼저 주석 ▸ 가리기… ▸ 적용을 하세요. 아니면 표시한 내용이 파일에 남습니다.'],
   [/^The saved file keeps your organization's protection \((.+)\)\.$/, '저장한 파일에도 조직의 보호($1)가 그대로 남습니다.'],
   [/^the margins leave nothing of page (\d+)$/, '여백을 빼면 $1쪽에 남는 것이 없습니다'],
   [/^Colour (#[0-9a-fA-F]{3,8})$/, '색 $1'],
