@@ -36,7 +36,10 @@ test('annotation page tests', async (t) => {
     await page.mouse.up();
     if (opts.shift) await page.keyboard.up('Shift');
   };
-  const tool = (name) => page.click(`#annotBar [data-tool="${name}"]`);
+  const tool = async (name) => {
+    if (!(await page.$(`#ribbon [data-tool="${name}"]`))) await page.click('#ribTabs [data-tab="Comment"] .rib-tab-name');
+    await page.click(`#ribbon [data-tool="${name}"]`);
+  };
   const status = () => T(() => ({ n: window.__orvelTest.state.history.length, dirty: window.__orvelTest.isDirty(),
     recs: [...window.__orvelTest.state.annos.values()].flat().length }));
   const toastText = () => T(() => document.getElementById('toast').textContent);
@@ -140,7 +143,8 @@ test('annotation page tests', async (t) => {
     await page.waitForTimeout(600); // the smooth scroll settles
     await dragPts(await at(sig.x + 90, sig.y + 30), await at(sig.x + 60, sig.y + 30));
     [sig] = await recs();
-    await page.mouse.click(...await at(30, 780));
+    // A press on the page beside the signature, in view whatever the height of the ribbon.
+    await page.mouse.click(...await at(30, sig.y + 30));
     assert.equal(await toastText(), 'Signature locked — it can no longer be moved, resized or deleted');
     assert.equal((await recs())[0].locked, true);
     // Not selectable, movable or deletable any more.

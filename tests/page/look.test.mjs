@@ -23,6 +23,12 @@ const colours = (h) => h.page.evaluate(() => {
 const LIGHT = ['rgb(246, 247, 249)', 'rgb(23, 26, 33)', '#2b50e0'];
 const DARK = ['rgb(19, 21, 26)', 'rgb(233, 236, 242)', '#718dff'];
 
+// The theme command on the ribbon's View tab.
+const themeButton = async () => {
+  await h.page.click('#ribTabs [data-tab="View"] .rib-tab-name');
+  await h.page.click('#ribbon [data-id="theme"]');
+};
+
 const restart = async () => {
   await h.page.reload();
   await h.page.waitForFunction(() => document.documentElement.dataset.ready === '1');
@@ -34,13 +40,13 @@ test('the theme follows the system until chosen; the choice is kept under "tesk-
   assert.equal(await stored(), null);
   await h.page.emulateMedia({ colorScheme: 'dark' });
   assert.deepEqual(await colours(h), DARK, 'follows the system while nothing is chosen');
-  await h.page.click('#bTheme');
+  await themeButton();
   assert.deepEqual(await colours(h), LIGHT, 'toggled against a dark system');
   assert.equal(await stored(), 'light');
   await restart();
   assert.deepEqual(await colours(h), LIGHT, 'the stored choice beats the dark system at start');
   await h.page.emulateMedia({ colorScheme: 'light' });
-  await h.page.click('#bTheme');
+  await themeButton();
   assert.deepEqual(await colours(h), DARK);
   assert.equal(await stored(), 'dark');
   await restart();

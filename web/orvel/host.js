@@ -135,3 +135,30 @@ export function queryLocalFonts() {
 }
 
 export const hasLocalFonts = () => typeof window !== 'undefined' && typeof window.queryLocalFonts === 'function';
+
+// The native menu: the page sends its menu model and the items' states;
+// the shell calls back with the id of the item chosen.
+export const hasMenu = () => has('setMenu');
+
+function quiet(r) {
+  if (r && typeof r.catch === 'function') r.catch(() => {});
+}
+
+export function setMenu(model) {
+  if (hasMenu()) { try { quiet(bridge().setMenu(model)); } catch { /* the shell keeps its last menu */ } }
+}
+
+export function setMenuState(st) {
+  if (has('setMenuState')) { try { quiet(bridge().setMenuState(st)); } catch { /* the next sync sends it again */ } }
+}
+
+export function onMenu(cb) {
+  if (has('onMenu')) bridge().onMenu(cb);
+}
+
+export const hasBridge = (name) => has(name);
+export const newWindow = () => call('newWindow');
+
+export function checkUpdates() {
+  if (has('checkUpdates')) bridge().checkUpdates();
+}

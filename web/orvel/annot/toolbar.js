@@ -1,20 +1,11 @@
-// A small tool bar for the annotation tools, colours and pen width, placed
-// in the page's tool row. The ribbon replaces it later; everything here
-// goes through setTool, openStamp and openSignature.
+// The colours and pen width of the annotation tools: one widget, kept in
+// the page's hidden holder and shown by the ribbon's Comment tab. The
+// tools themselves are menu items.
 import { state, PALETTE } from '../doc/state.js';
 import { $, el } from '../ui/dom.js';
 import { HL_PALETTE } from './records.js';
-import { setTool, onToolChange } from './tools.js';
+import { onToolChange } from './tools.js';
 import { recolour } from './select.js';
-import { openStamp } from './stamp.js';
-import { openSignature } from './signature.js';
-
-export const TOOL_BUTTONS = [
-  ['select', 'Select'], ['highlight', 'Highlight'], ['underline', 'Underline'], ['strike', 'Strike-out'],
-  ['pen', 'Pen'], ['marker', 'Marker'], ['rect', 'Rectangle'], ['ellipse', 'Ellipse'], ['line', 'Line'],
-  ['arrow', 'Arrow'], ['text', 'Text'], ['note', 'Note'],
-];
-const ICONS = { select: '↖', highlight: 'H', underline: 'U̲', strike: 'S̶', pen: '✎', marker: '▮', rect: '▭', ellipse: '◯', line: '╱', arrow: '↗', text: 'T', note: '🗈' };
 
 const hlFamily = () => state.tool === 'highlight' || state.tool === 'marker';
 
@@ -40,36 +31,11 @@ export function buildSwatches() {
   }
 }
 
-function showTool(tool) {
-  for (const b of document.querySelectorAll('#annotBar [data-tool]')) {
-    const on = b.dataset.tool === tool;
-    b.classList.toggle('on', on);
-    b.setAttribute('aria-pressed', String(on));
-  }
-}
-
 export function buildToolbar() {
-  const row = $('toolRow');
-  if (!row || $('annotBar')) return;
-  const bar = el('div', 'annot-bar');
-  bar.id = 'annotBar';
-  bar.setAttribute('role', 'toolbar');
-  bar.setAttribute('aria-label', 'Annotate');
-  for (const [tool, label] of TOOL_BUTTONS) {
-    const b = el('button', 'btn icon', ICONS[tool]);
-    b.type = 'button';
-    b.dataset.tool = tool;
-    b.title = label;
-    b.setAttribute('aria-label', label);
-    b.addEventListener('click', () => setTool(tool));
-    bar.appendChild(b);
-  }
-  for (const [label, fn] of [['Stamp…', openStamp], ['Signature…', openSignature]]) {
-    const b = el('button', 'btn', label);
-    b.type = 'button';
-    b.addEventListener('click', () => fn());
-    bar.appendChild(b);
-  }
+  const holder = $('ribHolder');
+  if (!holder || $('annotStyle')) return;
+  const bar = el('div', 'annot-bar rib-widget tr-ui');
+  bar.id = 'annotStyle';
   const sw = el('span', 'swatches');
   sw.id = 'annotSwatches';
   bar.appendChild(sw);
@@ -84,13 +50,9 @@ export function buildToolbar() {
   const val = el('span', 'pen-width-val', String(state.penW));
   width.addEventListener('input', () => { state.penW = Number(width.value); val.textContent = width.value; });
   bar.append(width, val);
-  const spacer = row.querySelector('.spacer');
-  row.insertBefore(el('span', 'sep'), spacer);
-  row.insertBefore(bar, spacer);
+  holder.appendChild(bar);
   buildSwatches();
-  showTool(state.tool);
   onToolChange((tool, familyChanged) => {
-    showTool(tool);
     if (familyChanged) buildSwatches();
   });
 }

@@ -15,7 +15,6 @@ import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { callHook } from '../doc/hooks.js';
 import { exclusive } from '../pages/busy.js';
-import { dialogOpen } from '../ui/dialog.js';
 import { loadBytes } from './load.js';
 
 export const MAX_HISTORY = 30;
@@ -102,17 +101,5 @@ export async function undo() {
   return exclusive('undo', () => {
     const snap = state.history.pop();
     return snap ? restore(snap) : false;
-  });
-}
-
-// Ctrl+Z (Cmd+Z): undo, unless a text field has the focus: the field's
-// own undo takes the key then.
-export function wireUndoKey() {
-  window.addEventListener('keydown', (e) => {
-    if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.key.toLowerCase() !== 'z') return;
-    const t = e.target;
-    if (dialogOpen() || (t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName)))) return;
-    e.preventDefault();
-    undo();
   });
 }

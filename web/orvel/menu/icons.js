@@ -1,0 +1,116 @@
+// Ribbon icons: one line drawing per command, as SVG path data on a 24 px
+// grid, stroked in the text colour.
+const SVG = 'http://www.w3.org/2000/svg';
+
+const DOC = 'M6 3h8l4 4v14H6z M14 3v4h4';
+const PAGE = 'M7 3h10v18H7z';
+
+export const ICONS = {
+  newTab: 'M3 8h18v12H3z M3 8l2-4h6l2 4 M12 11v6 M9 14h6',
+  newWin: 'M3 5h18v14H3z M3 9h18 M12 12v5 M9.5 14.5h5',
+  open: 'M3 7h6l2 2h10v10H3z M3 11h18',
+  merge: 'M4 4h7v9H4z M13 11h7v9h-7z M11 8h4v3 M13 9l2 2 2-2',
+  slides: 'M3 5h18v12H3z M8 21l4-4 4 4 M7 13l3-4 3 3 2-2 3 3',
+  save: 'M5 3h11l3 3v15H5z M8 3v6h8V3 M8 21v-7h8v7',
+  saveAs: 'M5 3h11l3 3v8 M8 3v6h8V3 M5 3v18h7 M15 21l1-4 5-5 3 3-5 5z',
+  hwpPdf: DOC + ' M9 14h6 M9 17h4',
+  hwpPrint: 'M7 9V3h10v6 M5 9h14v8H5z M7 14h10v7H7z',
+  print: 'M7 9V3h10v6 M5 9h14v8H5z M7 14h10v7H7z',
+  printOpts: 'M7 9V3h10v6 M5 9h14v6H5z M7 13h6v8H7z M17 17v4 M15 19h4',
+  hwpWork: DOC + ' M9 15l2 2 4-5',
+  hwpClose: DOC + ' M9 12l6 6 M15 12l-6 6',
+  protect: 'M6 11h12v10H6z M8 11V7a4 4 0 0 1 8 0v4 M12 15v2',
+  pdfa: DOC + ' M9 17l3-7 3 7 M10 15h4',
+  compress: 'M12 3v7 M9 7l3 3 3-3 M12 21v-7 M9 17l3-3 3 3 M4 12h16',
+  export: DOC + ' M10 14h9 M16 11l3 3-3 3',
+  pageImages: 'M4 5h16v14H4z M4 16l5-5 4 4 2-2 5 5 M15 9h.01',
+  text: DOC + ' M9 11h6 M9 14h6 M9 17h4',
+  ocr: 'M3 7V3h4 M17 3h4v4 M21 17v4h-4 M7 21H3v-4 M8 16l4-9 4 9 M9.5 13h5',
+  info: 'M12 3a9 9 0 1 0 .01 0z M12 10v7 M12 7h.01',
+  compare: 'M3 4h7v16H3z M14 4h7v16h-7z M12 2v20',
+  home: 'M3 11l9-8 9 8 M5 9v12h14V9 M10 21v-6h4v6',
+  undo: 'M9 14L4 9l5-5 M4 9h11a5 5 0 0 1 0 10h-3',
+  find: 'M10 3a7 7 0 1 0 .01 0z M15 15l6 6',
+  editText: 'M4 20h16 M7 16l1-4 8-8 3 3-8 8z',
+  copy: 'M8 8h12v12H8z M4 16V4h12',
+  copyText: 'M8 8h12v12H8z M4 16V4h12 M11 12h6 M11 15h6',
+  paste: 'M8 4H5v17h14V4h-3 M8 2h8v4H8z',
+  selAll: 'M3 3h7v9H3z M14 3h7v9h-7z M3 15h18v6H3z',
+  range: 'M4 4h6v16H4z M14 4h6v16h-6z M10 12h4',
+  vCont: 'M7 2h10v9H7z M7 13h10v9H7z',
+  vSingle: PAGE,
+  vSpread: 'M3 5h8v14H3z M13 5h8v14h-8z',
+  vSpreadC: 'M8 2h8v9H8z M3 13h8v9H3z M13 13h8v9h-8z',
+  fitPage: 'M7 3h10v18H7z M3 8V3h2 M21 8V3h-2 M3 16v5h2 M21 16v5h-2',
+  fitWidth: 'M3 12h18 M7 8l-4 4 4 4 M17 8l4 4-4 4',
+  actual: 'M4 4h16v16H4z M8 16V9 M12 16V9 M16 16V9',
+  zIn: 'M10 3a7 7 0 1 0 .01 0z M15 15l6 6 M7 10h6 M10 7v6',
+  zOut: 'M10 3a7 7 0 1 0 .01 0z M15 15l6 6 M7 10h6',
+  bookmarks: 'M6 3h12v18l-6-4-6 4z',
+  navPane: 'M3 4h18v16H3z M9 4v16',
+  goPage: PAGE + ' M10 12h5 M13 9l3 3-3 3',
+  fullscreen: 'M3 9V3h6 M15 3h6v6 M21 15v6h-6 M9 21H3v-6',
+  syncScroll: 'M4 4h7v16H4z M13 4h7v16h-7z M7 8v8 M16 8v8',
+  theme: 'M12 3a9 9 0 1 0 .01 0z M12 3v18',
+  rotate: 'M20 12a8 8 0 1 1-3-6.2 M20 3v5h-5',
+  rotateL: 'M4 12a8 8 0 1 0 3-6.2 M4 3v5h5',
+  up: PAGE + ' M12 16V8 M9 11l3-3 3 3',
+  down: PAGE + ' M12 8v8 M9 13l3 3 3-3',
+  blank: PAGE + ' M12 9v6 M9 12h6',
+  insert: 'M4 3h9v18H4z M15 12h6 M18 9v6',
+  extract: DOC + ' M12 10v8 M9 15l3 3 3-3',
+  split: 'M4 3h7v18H4z M13 3h7v18h-7z M11 12h2',
+  delete: 'M4 6h16 M9 6V3h6v3 M6 6l1 15h10l1-15 M10 10v7 M14 10v7',
+  crop: 'M6 2v16h16 M2 6h16v16',
+  numbers: PAGE + ' M11 17h2 M12 15v-1',
+  watermark: PAGE + ' M9 15l6-6',
+  headerFooter: PAGE + ' M9 6h6 M9 18h6',
+  tSelect: 'M5 3l14 8-6 2-2 6z',
+  tPen: 'M4 20l1-4L16 5l3 3L8 19z M14 7l3 3',
+  tText: 'M5 5h14 M12 5v14 M9 19h6',
+  tHighlight: 'M4 20h7 M8 16l-2-2 9-9 4 4-9 9z M6 14l-2 4',
+  tUnderline: 'M7 4v7a5 5 0 0 0 10 0V4 M5 20h14',
+  tStrike: 'M4 12h16 M16 7a4 3 0 0 0-8 0c0 5 8 3 8 8a4 3 0 0 1-8 0',
+  tMarker: 'M5 21l2-6 9-9 3 3-9 9z M4 21h16',
+  tNote: 'M4 4h16v12l-4 4H4z M16 20v-4h4',
+  tRect: 'M4 6h16v12H4z',
+  tEllipse: 'M12 6a9 6 0 1 0 .01 0z',
+  tLine: 'M4 20L20 4',
+  tArrow: 'M4 20L20 4 M11 4h9v9',
+  stamp: 'M9 3h6l-1 8h-4z M4 15h16v4H4z M6 21h12',
+  tRedact: 'M4 7h16v4H4z M4 14h10v4H4z',
+  redact: 'M4 7h16v4H4z M4 14h7 M15 14a3 3 0 1 0 .01 0z M19 20l2 2',
+  commentsPanel: 'M4 4h16v12H9l-5 4z M8 8h8 M8 12h5',
+  author: 'M12 4a4 4 0 1 0 .01 0z M4 21a8 8 0 0 1 16 0',
+  sign: 'M3 17c3-6 5-10 6-7s-2 8 1 7 4-6 6-4 2 4 5 2 M3 21h18',
+  certify: 'M12 3l8 3v6c0 5-4 8-8 9-4-1-8-4-8-9V6z M9 12l2 2 4-4',
+  sigPanel: DOC + ' M9 15l2 2 4-4',
+  formHi: 'M3 6h18v5H3z M3 14h18v5H3z M6 8.5h6',
+  formReset: 'M3 6h18v5H3z M3 14h12v5H3z M17 14l4 4 M21 14l-4 4',
+  aiChat: 'M4 4h16v12H9l-5 4z M9 10h.01 M12 10h.01 M15 10h.01',
+  aiSummary: DOC + ' M9 12h6 M9 15h4',
+  aiTranslate: 'M3 5h10 M8 3v2 M5 5c1 4 4 7 7 8 M11 5c-1 4-4 7-7 8 M13 21l4-9 4 9 M14.5 18h5',
+  aiTranslateEn: 'M3 5h10 M8 3v2 M5 5c1 4 4 7 7 8 M11 5c-1 4-4 7-7 8 M13 21l4-9 4 9 M14.5 18h5',
+  aiSettings: 'M15 7a4 4 0 1 0-3.9 5L4 19v2h3v-2h2v-2l3-3 M16 6h.01',
+  guide: 'M4 4h6a2 2 0 0 1 2 2v15a2 2 0 0 0-2-2H4z M20 4h-6a2 2 0 0 0-2 2v15a2 2 0 0 1 2-2h6z',
+  keys: 'M2 6h20v12H2z M6 10h.01 M10 10h.01 M14 10h.01 M18 10h.01 M7 14h10',
+  update: 'M20 12a8 8 0 1 1-2.3-5.7 M20 3v5h-5 M12 8v5l3 2',
+  locks: 'M6 11h12v10H6z M8 11V7a4 4 0 0 1 8 0v4',
+  about: 'M12 3a9 9 0 1 0 .01 0z M12 10v7 M12 7h.01',
+  tabToWin: 'M3 5h18v14H3z M3 9h18 M14 13h4v4',
+  closeTab: 'M3 8h18v12H3z M3 8l2-4h6l2 4 M9 11l6 6 M15 11l-6 6',
+  mipSetup: 'M12 3l8 3v6c0 5-4 8-8 9-4-1-8-4-8-9V6z',
+};
+
+const FALLBACK = 'M5 5h14v14H5z';
+
+export function icon(id) {
+  const svg = document.createElementNS(SVG, 'svg');
+  svg.setAttribute('viewBox', '0 0 24 24');
+  svg.setAttribute('aria-hidden', 'true');
+  svg.setAttribute('class', 'ico');
+  const path = document.createElementNS(SVG, 'path');
+  path.setAttribute('d', ICONS[id] || FALLBACK);
+  svg.appendChild(path);
+  return svg;
+}
