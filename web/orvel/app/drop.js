@@ -5,12 +5,22 @@
 import { $ } from '../ui/dom.js';
 import { openFiles } from './open.js';
 
-const carriesFiles = (e) => !!e.dataTransfer && Array.from(e.dataTransfer.types || []).includes('Files');
+export const carriesFiles = (e) => !!e.dataTransfer && Array.from(e.dataTransfer.types || []).includes('Files');
+
+let depth = 0;
+
+// The drop target, also for drags the HWP editor's frame relays.
+export function showDropTarget(on) {
+  const target = $('dropTarget');
+  if (target) target.hidden = !on;
+}
+
+// Drags over the page itself that have not left it yet.
+export const pageDragDepth = () => depth;
+export function resetPageDrag() { depth = 0; }
 
 export function wireDrop() {
-  const target = $('dropTarget');
-  let depth = 0;
-  const show = (on) => { if (target) target.hidden = !on; };
+  const show = showDropTarget;
   window.addEventListener('dragenter', (e) => {
     if (!carriesFiles(e)) return;
     e.preventDefault();

@@ -1,0 +1,134 @@
+// Opening, leaving and closing the HWP document of this page. One HWP
+// document is open at a time; while it is, the PDF workbench holds none.
+import { state } from '../doc/state.js';
+import { toast } from '../ui/toast.js';
+import { openDialog } from '../ui/dialog.js';
+import { el, $ } from '../ui/dom.js';
+import { isDirty } from '../doc/changes.js';
+import { readBytes } from '../files/read.js';
+import { showSample } from '../app/open.js';
+import { disconnectObservers } from '../stage/pages.js';
+import { hwpEditor } from './editor.js';
+import { enterHwpLayout, leaveHwpLayout, showWait, hideWait, focusFrame } from './pane.js';
+import { hwpMeta, hwpRefresh } from './refresh.js';
+import { rebuildMenus } from './menus.js';
+import { hwpFormat } from './names.js';
+
+const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+
+let openSeq = 0;
+
+// Asks before unsaved changes are lost. lead: the question's paragraph
+// (a node or text), button: the label of the going-ahead button. → true to
+// go ahead.
+export async function hwpConfirmDiscard(lead, button) {
+  await hwpRefresh();
+  const hwp = state.hwp;
+  if (!hwp || !(hwp.dirty || hwp.keepDirty)) return true;
+  let body = lead;
+  if (!body) {
+    body = el('p', 'modal-text');
+    body.append(el('b', 'notr', hwp.name), ' has changes that are not saved. Close it anyway?');
+  } else if (typeof body === 'string') {
+    body = el('p', 'modal-text', body);
+  }
+  const r = await openDialog({
+    title: 'Unsaved changes', body,
+    buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'discard', label: button || 'Discard changes', danger: true }],
+  });
+  return !!r && r.button === 'discard';
+}
+
+// Leaves HWP mode (asking first when there are unsaved changes). The
+// editor frame stays loaded, hidden, for the next HWP document. → false
+// when the user keeps the document.
+export async function leaveHwp() {
+  if (!state.hwp) return true;
+  const hwp = state.hwp;
+  if (!(await hwpConfirmDiscard())) return false;
+  if (state.hwp !== hwp) return true;
+  // The changes are given up: the editor's recovery draft goes with them.
+  if ((hwp.dirty || hwp.keepDirty) && state._hwpEd) state._hwpEd.notifySaved().catch(() => {});
+  state.hwp = null;
+  leaveHwpLayout();
+  rebuildMenus();
+  return true;
+}
+
+// Close HWP document: back to the workbench with the example document.
+export async function closeHwp() {
+  if (!(await leaveHwp())) return false;
+  if (!state.bytes) {
+    try { await showSample(); } catch (e) { console.error('sample failed:', e); }
+  }
+  state.tool = 'select';
+  return true;
+}
+
+// The workbench lets go of its PDF while the HWP document is shown.
+function dropWorkbenchDocument() {
+  const old = state.doc;
+  try { disconnectObservers(); } catch { /* stage not built */ }
+  state.doc = null;
+  state.bytes = null;
+  state.numPages = 0;
+  state.pages = [];
+  state.sample = false;
+  state.history = [];
+  state.annos = new Map();
+  state.form = new Map();
+  state.selected = new Set();
+  state.selAnno = null;
+  state.crypt = null;
+  state.perms = null;
+  for (const id of ['pages', 'thumbs']) { const n = $(id); if (n) n.textContent = ''; }
+  if (old) old.destroy().catch(() => {});
+}
+
+async function pdfMayGo() {
+  if (!state.bytes || state.sample || !isDirty()) return true;
+  const text = el('p', 'modal-text');
+  text.append(el('b', 'notr', state.name), ' has unsaved changes. Opening another file here discards them.');
+  const r = await openDialog({
+    title: 'Unsaved changes', body: text,
+    buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'discard', label: 'Discard changes', danger: true }],
+  });
+  return !!r && r.button === 'discard';
+}
+
+// Opens an .hwp/.hwpx file in the editor. → true when shown.
+export async function openHwp(file) {
+  if (state.hwp && !(await leaveHwp())) return false;
+  if (!(await pdfMayGo())) return false;
+  const name = String(file.name || 'document.hwpx');
+  const turn = ++openSeq;
+  enterHwpLayout();
+  showWait('Opening ' + name + '…');
+  try {
+    const bytes = await readBytes(file);
+    const ed = await hwpEditor();
+    const r = await ed.loadFile(bytes, name, { skipUnsavedGuard: true });
+    if (turn !== openSeq) return false;
+    let pages = r && Number.isFinite(r.pageCount) && r.pageCount > 0 ? r.pageCount : 0;
+    if (!pages) pages = await ed.pageCount();
+    if (turn !== openSeq) return false;
+    dropWorkbenchDocument();
+    state.hwp = { name, pages, dirty: false, keepDirty: false, format: hwpFormat(name) };
+    state.dir = file._dir || '';
+    hideWait();
+    await rebuildMenus();
+    hwpMeta();
+    focusFrame(ed);
+    return true;
+  } catch (e) {
+    if (turn !== openSeq) return false;
+    state.hwp = null;
+    leaveHwpLayout();
+    if (!state.bytes) {
+      try { await showSample(); } catch { /* its own failure is ignored */ }
+    }
+    rebuildMenus();
+    toast("Couldn't open " + name + ': ' + messageOf(e), true);
+    return false;
+  }
+}

@@ -1,0 +1,30 @@
+// The page's menus follow the mode: the editor's menus replace the PDF
+// menus while an HWP document is open. The menu module is optional here,
+// so the host works (with the shell's menu state only) without it.
+import { callHook } from '../doc/hooks.js';
+import { updateUI } from '../ui/chrome.js';
+
+let menus = null;
+
+function menuModule() {
+  if (!menus) menus = import('../menu/index.js').catch(() => null);
+  return menus;
+}
+
+export async function rebuildMenus() {
+  updateUI();
+  const m = await menuModule();
+  try {
+    if (m && typeof m.buildMenus === 'function') m.buildMenus();
+    else callHook('syncDesktopMenu');
+  } catch (e) {
+    console.error('menus:', e);
+  }
+}
+
+// Page commands of the HWP host, for the menus and the ribbon.
+export async function defineHwpCommands(commands) {
+  const m = await menuModule();
+  if (!m || typeof m.defineCommand !== 'function') return;
+  for (const [id, fn] of Object.entries(commands)) m.defineCommand(id, fn);
+}
