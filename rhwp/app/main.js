@@ -2,7 +2,7 @@
 // and the host protocol's handler. The engine is imported from ./engine/
 // (the build places it beside the application).
 
-import { openDocument } from './engine/index.js';
+import { openDocument, fontsFor } from './engine/index.js';
 import { Session } from './engine/edit/session.js';
 import { PX } from './engine/display/build.js';
 import { buildMenuBar, buildToolbar, refreshStates } from './menus.js';
@@ -219,6 +219,9 @@ function boot() {
   });
   app.refreshToolbar();
   loadFaces().then(() => { if (app.editor) app.view.update({ changed: app.editor.pages.map((_, i) => i) }); });
+  // The faces most documents use are read while the host is still getting
+  // the file, one after another so the frame stays responsive.
+  app.fontsReady = fontsFor(['sans']).then(() => fontsFor(['serif'])).catch(() => null);
   if (!serveHost(handler)) app.status(app.lang === 'ko' ? '문서 없음' : 'No document');
 }
 

@@ -24,53 +24,40 @@ export function sniffFormat(bytes) {
 
 const inBrowser = typeof window !== 'undefined' && typeof document !== 'undefined';
 
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const s = document.createElement('script');
+    s.src = src;
+    s.onload = () => resolve();
+    s.onerror = () => { s.remove(); reject(new Error('The editor\'s font parser could not be loaded.')); };
+    document.head.appendChild(s);
+  });
+}
+
 let fontSetPromise = null;
 let fontkitPromise = null;
 
 function defaultFontkit() {
   if (!fontkitPromise) {
+    // In the frame, fontkit's self-contained build (its module build imports
+    // a bare package name) as a classic script that sets a global.
     fontkitPromise = (inBrowser
-      ? import('../../vendor/fontkit/fontkit.es.min.js').then((m) => m.default || m)
+      ? (globalThis.fontkit ? Promise.resolve(globalThis.fontkit) : loadScript(new URL('../../vendor/fontkit/fontkit.umd.min.js', import.meta.url).href).then(() => globalThis.fontkit))
       : import('node:module').then((m) => m.createRequire(import.meta.url)('@pdf-lib/fontkit')));
     fontkitPromise.catch(() => { fontkitPromise = null; });
   }
   return fontkitPromise;
 }
 
-// The WOFF2 decoder (a web build of the reference library): fontkit's own
-// WOFF2 reading takes seconds per face, the decoder milliseconds.
-let decoderPromise = null;
-function woff2Decoder() {
-  if (!decoderPromise) {
-    decoderPromise = new Promise((resolve) => {
-      const g = globalThis;
-      if (g.Module && g.Module.decompress) { resolve(g.Module); return; }
-      const prev = g.Module;
-      g.Module = { ...(prev || {}), onRuntimeInitialized: () => resolve(g.Module) };
-      const s = document.createElement('script');
-      s.src = new URL('../../vendor/woff2/decompress_binding.js', import.meta.url).href;
-      s.onerror = () => resolve(null);
-      document.head.appendChild(s);
-      setTimeout(() => resolve(null), 15000);
-    });
-  }
-  return decoderPromise;
-}
-
 async function defaultLoader() {
   if (inBrowser) {
     const base = new URL('../fonts/', import.meta.url);
+    // fontkit reads the WOFF2 files itself (the reference decoder's web
+    // build needs eval, which the frame's policy forbids).
     return async (file) => {
-      const [r, dec] = await Promise.all([fetch(new URL(file + '.woff2', base)), woff2Decoder()]);
+      const r = await fetch(new URL(file + '.woff2', base));
       if (!r.ok) return null;
-      const bytes = new Uint8Array(await r.arrayBuffer());
-      if (dec) {
-        try {
-          const out = dec.decompress(bytes);
-          if (out && out.length) return new Uint8Array(out);
-        } catch { /* fontkit reads the WOFF2 itself below */ }
-      }
-      return bytes;
+      return new Uint8Array(await r.arrayBuffer());
     };
   }
   const m = await import('./node-fonts.js');

@@ -57,12 +57,28 @@ export class History {
     if (this.open && !this.open.tables.has(t)) this.open.tables.set(t, tableState(t));
   }
 
-  /** Ends the transaction (dropped when nothing was recorded). */
-  commit(caretAfter) {
+  /**
+   * Ends the transaction (dropped when nothing was recorded). Typing that
+   * continues where the last typing ended joins it, so one undo takes back
+   * a word rather than a letter.
+   */
+  commit(caretAfter, kind = '') {
     const tx = this.open;
     this.open = null;
     if (!tx || (!tx.paras.size && !tx.lists.size && !tx.tables.size)) return;
     tx.caretAfter = caretAfter;
+    tx.kind = kind;
+    const last = this.undoStack[this.undoStack.length - 1];
+    const b = tx.caretBefore;
+    const a = last && last.caretAfter;
+    if (kind === 'type' && last && last.kind === 'type' && !this.redoStack.length && a && b
+      && a.para === b.para && a.off === b.off && !tx.lists.size && !tx.tables.size && last.typed < 40) {
+      for (const [p, st] of tx.paras) if (!last.paras.has(p)) last.paras.set(p, st);
+      last.caretAfter = caretAfter;
+      last.typed += 1;
+      return;
+    }
+    tx.typed = 1;
     this.undoStack.push(tx);
     if (this.undoStack.length > LIMIT) this.undoStack.shift();
     this.redoStack.length = 0;

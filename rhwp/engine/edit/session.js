@@ -152,8 +152,8 @@ export class Session {
 
   snapshotCaret() { return { para: this.caret.para, off: this.caret.off }; }
 
-  end() {
-    this.history.commit(this.snapshotCaret());
+  end(kind = '') {
+    this.history.commit(this.snapshotCaret(), kind);
     return this.relayout([...this.touched]);
   }
 
@@ -203,7 +203,7 @@ export class Session {
         if (part) this.caret = T.insertText(this.doc, h, this.caret, part, this.pending);
       });
     });
-    return this.end();
+    return this.end(lines.length === 1 && !text.includes('\t') ? 'type' : '');
   }
 
   enter() {
