@@ -18,7 +18,7 @@ function startLang() {
   return pickLang(stored, typeof navigator !== 'undefined' ? navigator.language : '');
 }
 
-export let LANG = typeof localStorage !== 'undefined' || typeof navigator !== 'undefined' ? startLang() : 'en';
+export let LANG = startLang();
 
 // For code that picks between texts written in both languages.
 export const uiLang = () => LANG;
