@@ -106,6 +106,9 @@ async function loadFace(fontkit, load, file) {
   const bytes = got.bytes || got;
   let f = fontkit.create(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
   if (f && !f.unitsPerEm) f = (got.name && f.getFont(got.name)) || f.fonts[0];
+  // A WOFF2 face is decompressed on its first glyph: pay that here, while
+  // loading, rather than in the middle of the first layout.
+  if (f) f.glyphForCodePoint(0x20).advanceWidth;
   return f || null;
 }
 

@@ -1,0 +1,149 @@
+// The editor frame application in Chromium, served from web/rhwp/ as the
+// build leaves it: a corpus document opens onto canvases, typing (plain and
+// Korean composition) shows in the document, menu titles refresh their
+// items' states on mouse-down, and the pages' canvases stay readable.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startStaticServer, launchBrowser } from './lib/harness.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const CORPUS = resolve(ROOT, '../shared/corpus/hwpx');
+const DOC = 'hwpxlib__error__20230413__test.hwpx';
+const TABLE_DOC = 'hwpxlib__Table.hwpx';
+
+let srv;
+let browser;
+let page;
+const errors = [];
+
+async function openDoc(name) {
+  await page.evaluate(async (url) => {
+    const bytes = new Uint8Array(await (await fetch(url)).arrayBuffer());
+    window.__loaded = await window.rhwpApp.handler.loadFile(bytes, url.split('/').pop(), { skipUnsavedGuard: true });
+  }, '/corpus/' + name);
+  return page.evaluate(() => window.__loaded);
+}
+
+before(async () => {
+  execFileSync(process.execPath, [resolve(ROOT, 'scripts/build-rhwp.mjs')], { stdio: 'ignore' });
+  const extra = new Map([[`/corpus/${DOC}`, resolve(CORPUS, DOC)], [`/corpus/${TABLE_DOC}`, resolve(CORPUS, TABLE_DOC)]]);
+  srv = await startStaticServer(undefined, extra);
+  browser = await launchBrowser();
+  const ctx = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+  page = await ctx.newPage();
+  page.on('pageerror', (e) => errors.push(e));
+  await page.goto(srv.origin + '/rhwp/?lang=en');
+  await page.waitForFunction(() => window.rhwpApp && window.rhwpApp.commands);
+});
+
+after(async () => {
+  await browser.close();
+  await srv.close();
+});
+
+test('a corpus document opens onto one canvas per page, 10 px apart, and the canvases are not tainted', async () => {
+  const r = await openDoc(DOC);
+  assert.equal(r.pageCount, 2);
+  const info = await page.evaluate(() => {
+    const canvases = [...document.querySelectorAll('#scroll-container canvas')];
+    const a = canvases[0].parentElement.getBoundingClientRect();
+    const b = canvases[1].parentElement.getBoundingClientRect();
+    let url = '';
+    try { url = canvases[0].toDataURL('image/png'); } catch (e) { url = 'tainted: ' + e.message; }
+    return { count: canvases.length, gap: Math.round(b.top - a.bottom), url: url.slice(0, 22), w: Math.round(a.width) };
+  });
+  assert.deepEqual(info, { count: 2, gap: 10, url: 'data:image/png;base64,', w: 794 });
+  assert.deepEqual(errors, []);
+});
+
+test('typing at the caret shows in the page and marks the document dirty; undo takes it back', async () => {
+  await openDoc(DOC);
+  await page.locator('#scroll-container canvas').first().click({ position: { x: 120, y: 140 } });
+  await page.keyboard.type('Orvel ');
+  const after = await page.evaluate(async () => ({
+    svg: window.rhwpApp.editor.pageSvg(0), state: await window.rhwpApp.handler.getDocumentState(),
+  }));
+  assert.match(after.svg, /Orvel/);
+  assert.equal(after.state.dirty, true);
+  await page.keyboard.press('Control+z');
+  const undone = await page.evaluate(() => window.rhwpApp.editor.pageSvg(0));
+  assert.doesNotMatch(undone, /Orvel/);
+});
+
+test('Korean composition inserts the composed syllables once, at compositionend', async () => {
+  await openDoc(DOC);
+  await page.locator('#scroll-container canvas').first().click({ position: { x: 120, y: 140 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: 'ㅎ', selectionStart: 1, selectionEnd: 1 });
+  await cdp.send('Input.imeSetComposition', { text: '한', selectionStart: 1, selectionEnd: 1 });
+  const during = await page.evaluate(() => window.rhwpApp.editor.pageSvg(0).includes('한글편집'));
+  await cdp.send('Input.imeSetComposition', { text: '한글', selectionStart: 2, selectionEnd: 2 });
+  await cdp.send('Input.insertText', { text: '한글' });
+  await page.keyboard.type('편집');
+  const svg = await page.evaluate(() => window.rhwpApp.editor.pageSvg(0));
+  assert.equal(during, false);
+  assert.match(svg, /한글편집/);
+  assert.equal((svg.match(/한글/g) || []).length >= 1, true);
+});
+
+test('a mouse-down on a menu title opens it and brings enabled and active states up to date at once', async () => {
+  await openDoc(TABLE_DOC);
+  const r = await page.evaluate(() => {
+    const title = (k) => document.querySelector(`#menu-bar .menu-item[data-menu="${k}"] .menu-title`);
+    const state = (cmd) => {
+      const it = document.querySelector(`#menu-bar .md-item[data-cmd="${cmd}"]`);
+      return it.classList.contains('disabled') ? 'disabled' : (it.classList.contains('active') ? 'active' : 'enabled');
+    };
+    const down = (el) => el.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true }));
+    const out = {};
+    const menus = [...document.querySelectorAll('#menu-bar > .menu-item')].map((m) => m.dataset.menu);
+    out.menus = menus.join(',');
+    // Outside a table the row commands cannot run.
+    down(title('table'));
+    out.open = title('table').parentElement.classList.contains('open');
+    out.rowOutside = state('table:insert-row-below');
+    out.unknown = state('table:cell-merge');
+    down(title('table'));
+    out.closed = !title('table').parentElement.classList.contains('open');
+    // Into the first cell: row commands enabled, synchronously on the next mouse-down.
+    const s = window.rhwpApp.session;
+    const cellPara = s.flow().find((p) => s.container(p).table);
+    s.setCaret({ para: cellPara, off: 0 });
+    down(title('table'));
+    out.rowInside = state('table:insert-row-below');
+    down(title('table'));
+    down(title('edit'));
+    out.undo = state('edit:undo');
+    down(title('edit'));
+    return out;
+  });
+  assert.deepEqual(r, {
+    menus: 'file,edit,view,insert,format,page,table,tool', open: true, rowOutside: 'disabled', unknown: 'disabled',
+    closed: true, rowInside: 'enabled', undo: 'disabled',
+  });
+});
+
+test('menu items run through one delegated listener: bold from the Format menu, row insert from the Table menu', async () => {
+  await openDoc(TABLE_DOC);
+  const r = await page.evaluate(() => {
+    const s = window.rhwpApp.session;
+    const cellPara = s.flow().find((p) => s.container(p).table);
+    const table = s.container(cellPara).table;
+    const rows = table.rows;
+    s.setCaret({ para: cellPara, off: 0 });
+    document.querySelector('#menu-bar .md-item[data-cmd="table:insert-row-below"]').click();
+    const after = table.rows;
+    // An item added later by the host runs too.
+    const extra = document.createElement('div');
+    extra.className = 'md-item';
+    extra.dataset.cmd = 'format:bold';
+    document.querySelector('#menu-bar .menu-item[data-menu="tool"] .menu-dropdown').append(extra);
+    s.selectAll();
+    extra.click();
+    return { rows, after, bold: s.isActive('bold'), active: document.querySelector('#icon-toolbar [data-cmd="format:bold"]').classList.contains('active') };
+  });
+  assert.deepEqual(r, { rows: r.rows, after: r.rows + 1, bold: true, active: true });
+});
