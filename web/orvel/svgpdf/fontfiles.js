@@ -90,8 +90,7 @@ export function embedRefusal(bytes) {
 }
 
 // WOFF2 decoder: the reference library's web build, loaded once. In the page
-// it is a classic script that fills a global `Module`; in Node the same file
-// is run as a CommonJS module.
+// it runs in a worker; in Node the same file is run as a CommonJS module.
 export const DECODER_TIMEOUT_MS = 20000;
 let decoder = null;
 
@@ -121,16 +120,35 @@ async function startDecoder() {
     });
     return ready;
   }
-  const ready = new Promise((resolve, reject) => {
-    const g = globalThis;
-    if (g.Module && g.Module.decompress) { resolve(g.Module); return; }
-    g.Module = { onRuntimeInitialized: () => resolve(g.Module) };
-    const s = document.createElement('script');
-    s.src = url.href;
-    s.onerror = () => { s.remove(); reject(new Error("the font decoder didn't start")); };
-    document.head.appendChild(s);
+  // In the page: a worker (see woff2-worker.js).
+  return new Promise((resolve, reject) => {
+    const w = new Worker(new URL('./woff2-worker.js', import.meta.url));
+    const pending = new Map();
+    let seq = 0;
+    w.onmessage = (e) => {
+      const d = e.data || {};
+      if (d.ready) {
+        resolve({
+          decompress: (bytes) => new Promise((ok, no) => {
+            const id = ++seq;
+            pending.set(id, { ok, no });
+            const copy = bytes.slice();
+            w.postMessage({ id, bytes: copy }, [copy.buffer]);
+          }),
+        });
+        return;
+      }
+      const p = pending.get(d.id);
+      if (!p) return;
+      pending.delete(d.id);
+      if (d.error) p.no(new Error(d.error)); else p.ok(d.bytes);
+    };
+    w.onerror = () => {
+      for (const p of pending.values()) p.no(new Error("the font decoder stopped"));
+      pending.clear();
+      reject(new Error("the font decoder didn't start"));
+    };
   });
-  return ready;
 }
 
 function loadDecoder() {
@@ -145,6 +163,6 @@ function loadDecoder() {
 // cannot be read.
 export async function woff2ToTtf(bytes) {
   const m = await loadDecoder();
-  const out = m.decompress(bytes);
+  const out = await m.decompress(bytes);
   return out && out.length ? new Uint8Array(out) : new Uint8Array(0);
 }

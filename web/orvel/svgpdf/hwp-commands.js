@@ -1,0 +1,104 @@
+// The HWP document's PDF paths in the page: the PDF maker behind the host's
+// Save as PDF, the menu commands Save as PDF (directly), Print, and Convert
+// to PDF and edit here.
+import { state } from '../doc/state.js';
+import { provide, has, hooks } from '../doc/hooks.js';
+import { toast } from '../ui/toast.js';
+import { el } from '../ui/dom.js';
+import { updateUI } from '../ui/chrome.js';
+import { uiLang } from '../lang.js';
+import { loadBytes } from '../app/load.js';
+import { hwpConfirmDiscard } from '../hwp/document.js';
+import { saveHwp } from '../hwp/save.js';
+import { leaveHwpLayout } from '../hwp/pane.js';
+import { rebuildMenus, defineHwpCommands } from '../hwp/menus.js';
+import { hwpBase } from '../hwp/names.js';
+import { hwpPdfBytes, pdfFontsWanted } from './hwp.js';
+import { localFontsRequest, hwpPdfFontNote } from './fontset.js';
+
+const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+
+// PDF bytes of the open HWP document. opts: useLocal, printing.
+export async function makeHwpPdf(opts = {}) {
+  const hwp = state.hwp;
+  const ed = state._hwpEd;
+  if (!hwp || !ed) throw new Error('no HWP document is open');
+  if (opts.useLocal !== false) localFontsRequest();
+  return hwpPdfBytes(ed, hwp.name, { ...opts, progress: (s) => toast(s) });
+}
+
+// The note after a PDF was made, or '' when nothing is worth saying.
+export function fontNote() {
+  return hwpPdfFontNote(undefined, uiLang());
+}
+
+function savedNote() {
+  const note = fontNote();
+  if (note) toast((uiLang() === 'ko' ? 'PDF 저장함 — ' : 'PDF saved — ') + note, false, 9000);
+}
+
+// Save HWP document as PDF, without the dialog.
+export async function hwpPdfDirect() {
+  const hwp = state.hwp;
+  if (!hwp) return false;
+  const useLocal = pdfFontsWanted();
+  // Started within the click: a browser asks for permission only then.
+  if (useLocal) localFontsRequest();
+  const ok = await saveHwp('pdf', hwpBase(hwp.name) + '.pdf', { useLocal });
+  if (ok) savedNote();
+  return ok;
+}
+
+// Print: the pages as a PDF with this computer's fonts, handed to the
+// page's print path at 200 dpi.
+export async function hwpPrint() {
+  if (!state.hwp) return false;
+  localFontsRequest();
+  try {
+    const bytes = await makeHwpPdf({ useLocal: true, printing: true });
+    if (!has('printPdf')) throw new Error('printing is not available');
+    await hooks.printPdf(bytes, { dpi: 200, rotate: 'auto' });
+    return true;
+  } catch (e) {
+    toast("Couldn't prepare the pages for printing: " + messageOf(e), true);
+    return false;
+  }
+}
+
+// Convert to PDF and edit here: the PDF replaces the HWP document in this
+// page as an unsaved document.
+export async function hwpToWorkbench() {
+  const hwp = state.hwp;
+  if (!hwp) return false;
+  localFontsRequest();
+  const lead = el('p', 'modal-text');
+  lead.append('The PDF will include your changes, but the editable ', el('b', 'notr', hwp.name),
+    ' with them is not saved. Save it as HWPX first (File ▸ Save) if you may want to edit it again.');
+  if (!(await hwpConfirmDiscard(lead, 'Continue without saving'))) return false;
+  if (state.hwp !== hwp) return false;
+  let bytes;
+  try {
+    bytes = await makeHwpPdf({});
+  } catch (e) {
+    toast("Couldn't make the PDF: " + messageOf(e), true);
+    return false;
+  }
+  if (state.hwp !== hwp) return false;
+  const name = hwpBase(hwp.name) + '.pdf';
+  // Left without asking again: the changes live on in the PDF.
+  hwp.dirty = false;
+  hwp.keepDirty = false;
+  state.hwp = null;
+  leaveHwpLayout();
+  try {
+    await loadBytes(bytes, name, { fresh: true, unsaved: true });
+  } finally {
+    rebuildMenus();
+  }
+  updateUI();
+  toast('Opened as ' + name + ' — not saved yet');
+  return true;
+}
+
+provide('hwpPdfBytes', (opts = {}) => makeHwpPdf({ useLocal: opts.useLocal, printing: opts.printing }));
+defineHwpCommands({ hwpPdf: hwpPdfDirect, hwpPrint, hwpWork: hwpToWorkbench });
