@@ -61,6 +61,10 @@ test('the strip shows the shell\'s tabs as text and sends clicks and keys to the
   assert.deepEqual(got, [['tab_select', 't2'], ['tab_close', 't3'], ['tab_close', 't2'], ['tab_new', 0],
     ['tab_select', 't2'], ['tab_select', 't3'], ['tab_select', 't3']]);
   assert.equal(await page.evaluate(() => window.__hit), undefined);
+  // The strip's own words follow the language; the names stay as they are.
+  await page.evaluate(() => import('/orvel/i18n/index.js').then((m) => m.setLang('ko')));
+  assert.deepEqual(await page.$$eval('#docTabs .dtab-name', (n) => n.map((e) => e.textContent)), ['a.pdf', LIST[1].name, '새 탭']);
+  assert.equal(await page.getAttribute('#docTabs .dtab-x', 'title'), '탭 닫기');
 });
 
 test('dragging a tab reorders it in the strip, or detaches it with a preview card of text', async (t) => {

@@ -3,6 +3,7 @@
 // the documents' own: shown as text and never translated.
 import { el } from '../ui/dom.js';
 import { uiLang } from '../lang.js';
+import { onLangChange } from '../i18n/lang.js';
 import * as host from '../host.js';
 import { startTabDrag, dragJustEnded } from './drag.js';
 
@@ -87,6 +88,7 @@ export function wireTabStrip(container) {
   if (!host.onTabs(renderDocTabs)) return false;
   strip.hidden = false;
   document.body.classList.add('has-tabs');
+  onLangChange(() => renderDocTabs(tabs));
   wireTabKeys();
   return true;
 }
