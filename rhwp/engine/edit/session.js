@@ -126,15 +126,21 @@ export class Session {
     } else if (dir === 'up' || dir === 'down') {
       const r = caretRect(this.ed, c, this.hintPage);
       if (r) {
-        const y = dir === 'up' ? r.y - 2 : r.y + r.h + 2;
-        let page = r.page;
-        let py = y;
-        if (py < 0 && page > 0) { page--; py = this.ed.displayList(page).height - 1; }
-        const h = this.ed.displayList(page).height;
-        if (py > h && page < this.ed.pageCount - 1) { page++; py = 1; }
-        const hit = hitTest(this.ed, page, this.goalX ?? r.x, py);
-        if (hit && !(hit.para === c.para && hit.off === c.off)) pos = hit;
+        // Step away from the caret's line until a point hits another line
+        // (lines have gaps between them); past a page's edge, the next page.
         const keep = this.goalX ?? r.x;
+        const sign = dir === 'up' ? -1 : 1;
+        let page = r.page;
+        let y = dir === 'up' ? r.y - 1 : r.y + r.h + 1;
+        for (let step = 0; step < 400 && !pos; step++) {
+          const h = this.ed.displayList(page).height;
+          if (y < 0) { if (page === 0) break; page--; y = this.ed.displayList(page).height - 1; }
+          else if (y > h) { if (page >= this.ed.pageCount - 1) break; page++; y = 1; }
+          const hit = hitTest(this.ed, page, keep, y);
+          const rr = hit && caretRect(this.ed, hit, page);
+          if (hit && rr && (rr.page !== r.page || (sign > 0 ? rr.y > r.y + 1 : rr.y < r.y - 1))) pos = hit;
+          y += sign * 3;
+        }
         if (pos) { this.setCaret(pos, extend); this.goalX = keep; return true; }
       }
     } else if (dir === 'docStart' || dir === 'docEnd') {
