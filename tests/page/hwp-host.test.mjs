@@ -1,0 +1,158 @@
+// The page hosting the real HWP editor frame (web/rhwp, built by
+// scripts/build-rhwp.mjs): opening a real HWPX document handed over by the
+// shell, the unsaved mark after typing, saving through the shell's Save
+// dialog, and a language switch that reloads the editor with the edits.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { openPage } from './lib/harness.mjs';
+
+const CORPUS = '/work/shared/corpus/hwpx/';
+const DOC = 'hwpxlib__SimpleCompose.hwpx';
+const SAVED_PATH = '/home/user/문서/최종 보고서.hwpx';
+
+let h;
+let frame;
+const editorFrame = () => h.page.frames().find((f) => /\/rhwp\/\?lang=/.test(f.url()) && !f.isDetached());
+const line = () => h.page.evaluate(() => ({
+  name: document.getElementById('docName').textContent,
+  info: document.getElementById('docInfo').textContent,
+}));
+// Page errors raised by the HWP host or the editor (other tools' are theirs).
+const hwpErrors = () => h.errors.filter((e) => /\/orvel\/hwp\/|\/rhwp\/|rhwp-editor/.test(String(e.stack || e.message)));
+const lastDocState = async () => (await h.calls()).filter((c) => c.name === 'doc_state').pop()?.args;
+// The text of the first page as the editor draws it.
+const pageText = () => h.page.evaluate(async () => {
+  const svg = await window.__orvelHwp.state._hwpEd.getPageSvg(0);
+  return new DOMParser().parseFromString(svg, 'image/svg+xml').documentElement.textContent;
+});
+
+before(async () => {
+  const data = [...readFileSync(CORPUS + DOC)];
+  h = await openPage({
+    testHooks: true,
+    replies: { take_open_files: [{ name: 'REPORT.HWPX', data, dir: '/home/user' }], save_file: { path: SAVED_PATH } },
+  });
+  await h.page.waitForFunction(() => document.body.classList.contains('hwpmode') && window.__orvelHwp.state.hwp, null, { timeout: 60000 });
+  frame = editorFrame();
+});
+after(async () => { if (h) await h.close(); });
+
+test('a real HWPX document handed over by the shell opens in the editor frame', async () => {
+  assert.ok(frame, 'the editor frame is there');
+  const { pages, canvases, menuShown } = await frame.evaluate(() => ({
+    pages: null,
+    canvases: document.querySelectorAll('#scroll-container canvas').length,
+    menuShown: getComputedStyle(document.getElementById('menu-bar')).display !== 'none',
+  }));
+  const hwp = await h.page.evaluate(() => ({ ...window.__orvelHwp.state.hwp }));
+  assert.equal(pages, null);
+  assert.equal(hwp.name, 'REPORT.HWPX');
+  assert.ok(hwp.pages >= 1);
+  assert.equal(canvases, hwp.pages, 'one canvas per page');
+  assert.equal(menuShown, false, "the editor's own menu bar is hidden");
+  assert.deepEqual(await line(), { name: 'REPORT.HWPX', info: 'HWPX · ' + hwp.pages + (hwp.pages === 1 ? ' page' : ' pages') });
+  const wb = await h.page.evaluate(() => ({ bytes: !!window.__orvelHwp.state.bytes, stage: getComputedStyle(document.getElementById('stage')).display }));
+  assert.deepEqual(wb, { bytes: false, stage: 'none' }, 'the workbench holds no PDF and is hidden');
+  await h.page.waitForFunction(() => (window.__calls || []).some((c) => c.name === 'doc_state' && c.args.doc && c.args.name === 'REPORT.HWPX'));
+  assert.equal((await lastDocState()).dirty, false);
+  assert.deepEqual(hwpErrors(), []);
+});
+
+test('typing shows the unsaved mark within 2 s and tells the shell', async () => {
+  await frame.click('#scroll-container canvas', { position: { x: 120, y: 110 } });
+  await frame.focus('#ime');
+  const t0 = Date.now();
+  await h.page.keyboard.type('Orvel');
+  await h.page.waitForFunction(() => document.getElementById('docName').textContent.startsWith('● '), null, { timeout: 2000 });
+  assert.ok(Date.now() - t0 <= 2000);
+  assert.equal((await line()).name, '● REPORT.HWPX');
+  await h.page.waitForFunction(() => (window.__calls || []).filter((c) => c.name === 'doc_state').pop()?.args.dirty === true, null, { timeout: 2000 });
+  assert.equal(await h.page.evaluate(() => window.__orvelState().dirty), true, 'a close asks');
+});
+
+test('Save offers HWPX, writes through the shell and takes the written name', async () => {
+  const before = (await h.calls()).filter((c) => c.name === 'save_file').length;
+  const dlg = h.page.evaluate(() => window.__orvelHwp.saveHwpDialog());
+  await h.page.waitForSelector('dialog.modal #hwpSaveFormat');
+  const opts = Object.fromEntries(await h.page.$$eval('#hwpSaveFormat option', (os) => os.map((o) => [o.value, o.disabled])));
+  assert.deepEqual(Object.keys(opts), ['hwpx', 'pdf', 'hwp']);
+  assert.equal(opts.hwpx, false);
+  assert.equal(opts.hwp, true, 'HWP waits until the editor says it writes it');
+  assert.equal(await h.page.inputValue('#hwpSaveFormat'), 'hwpx');
+  assert.equal(await h.page.inputValue('#hwpSaveName'), 'REPORT.hwpx');
+  await h.page.fill('#hwpSaveName', '  draft  ');
+  await h.page.click('dialog.modal button.primary');
+  assert.equal(await dlg, true);
+  const saves = (await h.calls()).filter((c) => c.name === 'save_file');
+  assert.equal(saves.length, before + 1);
+  assert.equal(saves.at(-1).args.filename, 'draft.hwpx');
+  assert.equal(saves.at(-1).args.dir, '/home/user');
+  assert.ok(saves.at(-1).args.size > 1000);
+  assert.deepEqual(await line(), { name: '최종 보고서.hwpx', info: (await line()).info });
+  const st = await h.page.evaluate(async () => {
+    const s = await window.__orvelHwp.state._hwpEd.getDocumentState();
+    return { dirty: s.dirty, name: s.name, hwp: { ...window.__orvelHwp.state.hwp }, dir: window.__orvelHwp.state.dir };
+  });
+  assert.equal(st.dirty, false, 'the editor was told');
+  assert.equal(st.name, '최종 보고서.hwpx', 'with the written name');
+  assert.equal(st.hwp.dirty, false);
+  assert.equal(st.dir, '/home/user/문서');
+
+  // A cancelled native dialog changes nothing.
+  await frame.focus('#ime');
+  await h.page.keyboard.type('!');
+  await h.page.waitForFunction(() => document.getElementById('docName').textContent.startsWith('● '), null, { timeout: 2500 });
+  await h.page.evaluate(() => { window.orvel.save = () => Promise.resolve({ canceled: true }); });
+  assert.equal(await h.page.evaluate(() => window.__orvelHwp.saveHwp('hwpx', 'x.hwpx')), false);
+  assert.equal((await line()).name, '● 최종 보고서.hwpx');
+});
+
+test('a reload whose new editor cannot take the document keeps the old editor and its changes', async () => {
+  const r = await h.page.evaluate(async () => {
+    const api = window.__orvelHwp;
+    const old = api.state._hwpEd;
+    // The export the new editor would load is damaged.
+    const real = old.exportHwpx;
+    old.exportHwpx = async () => new Uint8Array([1, 2, 3, 4]);
+    const reloaded = await api.hwpReloadEditor();
+    old.exportHwpx = real;
+    return {
+      reloaded, same: api.state._hwpEd === old, inPane: document.getElementById('hwpPane').contains(old.element),
+      frames: document.querySelectorAll('#hwpPane iframe').length, wait: document.getElementById('hwpWait').hidden,
+      toast: document.getElementById('toast').textContent, inert: old.element.inert,
+      dirty: (await old.getDocumentState()).dirty,
+    };
+  });
+  assert.deepEqual({ ...r, toast: undefined }, { reloaded: false, same: true, inPane: true, frames: 1, wait: true, toast: undefined, inert: false, dirty: true });
+  assert.match(r.toast, /^Couldn't reopen the HWP editor: /);
+  assert.equal((await line()).name, '● 최종 보고서.hwpx');
+});
+
+test('a language switch with unsaved edits reloads the editor and keeps them', async () => {
+  const textBefore = await pageText();
+  assert.match(textBefore, /Orvel/);
+  const oldSrc = await h.page.evaluate(() => window.__orvelHwp.state._hwpEd.element.src);
+  await h.page.evaluate(async () => {
+    const i18n = await import('/orvel/i18n/index.js');
+    i18n.setLang('ko');
+    await window.__orvelHwp.hwpReloadEditor();
+  });
+  const after = await h.page.evaluate(() => ({
+    src: window.__orvelHwp.state._hwpEd.element.src,
+    frames: document.querySelectorAll('#hwpPane iframe').length,
+    hwp: { ...window.__orvelHwp.state.hwp },
+    wait: document.getElementById('hwpWait').hidden,
+  }));
+  assert.match(oldSrc, /lang=en/);
+  assert.match(after.src, /lang=ko/);
+  assert.equal(after.frames, 1, 'the old frame is gone');
+  assert.equal(after.wait, true);
+  assert.equal(after.hwp.name, '최종 보고서.hwpx');
+  assert.equal(after.hwp.keepDirty, true);
+  frame = editorFrame();
+  assert.equal(await pageText(), textBefore, 'the edits came across');
+  await new Promise((ok) => setTimeout(ok, 1700));
+  assert.equal((await line()).name, '● 최종 보고서.hwpx', 'still unsaved after the next refresh');
+  assert.deepEqual(hwpErrors(), []);
+});
