@@ -38,6 +38,14 @@ export function attachInput(app, ime) {
   });
 
   ime.addEventListener('keydown', (e) => {
+    try {
+      onKey(e);
+    } catch (err) {
+      e.preventDefault();
+      app.status(String((err && err.message) || err));
+    }
+  });
+  function onKey(e) {
     if (!s() || composing || e.isComposing || e.keyCode === 229) return;
     const ctrl = e.ctrlKey || e.metaKey;
     const k = e.key;
@@ -71,7 +79,7 @@ export function attachInput(app, ime) {
       else handled = false; // copy, cut and paste arrive as clipboard events
     } else handled = false;
     if (handled) e.preventDefault();
-  });
+  }
 
   ime.addEventListener('copy', (e) => {
     const text = app.clipboardText != null ? app.clipboardText : (s() ? s().selectedText() : '');

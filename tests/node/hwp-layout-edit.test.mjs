@@ -168,3 +168,19 @@ test('an edited HWPX saves and opens again with the edit and the same page count
   ed.markSaved();
   assert.equal(ed.dirty, false);
 });
+
+test('a blank document takes typing, Enter and Backspace at its very start without losing its section setup', async () => {
+  const ed = await open('hwpxlib__blank.hwpx');
+  const s = new Session(ed);
+  const paras = ed.doc.sections[0].paras;
+  const ctrls = paras[0].runs.filter((r) => r.type === 'ctrl').length;
+  s.backspace();
+  s.typeText('첫 줄');
+  s.enter();
+  s.typeText('second');
+  s.move('docStart');
+  s.backspace();
+  assert.deepEqual(paras.map(paraText), ['첫 줄', 'second']);
+  assert.equal(paras[0].runs.filter((r) => r.type === 'ctrl').length, ctrls);
+  assert.match(ed.pageSvg(0), /첫 줄[\s\S]*second/);
+});

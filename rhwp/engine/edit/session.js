@@ -213,6 +213,7 @@ export class Session {
   }
 
   enter() {
+    if (!this.caret.para) return null;
     this.begin();
     const h = this.hook();
     if (this.hasSelection) this.deleteSelectionInside(h);
@@ -224,6 +225,7 @@ export class Session {
   }
 
   lineBreak() {
+    if (!this.caret.para) return null;
     this.begin();
     const h = this.hook();
     if (this.hasSelection) this.deleteSelectionInside(h);
@@ -236,6 +238,7 @@ export class Session {
   del() { return this.erase(1); }
 
   erase(dir) {
+    if (!this.caret.para) return null;
     this.begin();
     const h = this.hook();
     if (this.hasSelection) {
@@ -323,6 +326,7 @@ export class Session {
   }
 
   align(value) {
+    if (!this.caret.para) return null;
     this.begin();
     formatParas(this.doc, this.hook(), this.selectedParas(), { align: value });
     return this.end();
