@@ -1,9 +1,9 @@
 // Decrypting a whole PDF into the plain copy the page works on. pdf-lib
-// cannot read encrypted object streams, so while the file is parsed two
-// hooks are in place: every indirect object header the parser reads is
-// noted, and an object stream's data is decrypted (as that object) just
-// before its objects are parsed; those objects are recorded so they are
-// not decrypted a second time. No DOM.
+// cannot read encrypted object streams, so the file is parsed once with its
+// object streams set aside (their data is noise until the key is known);
+// the security dictionary is read from that parse, and once the key is
+// known each object stream is decrypted as the object it is and its
+// objects parsed in, marked so they are not decrypted a second time. No DOM.
 import { PDFParser, PDFObjectStreamParser, PDFRawStream, PDFRef, PDFWriter, PDFName, PDFArray } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { cryptBytes, cryptObject } from './objects.js';
 
@@ -25,8 +25,8 @@ export function writePlainly(ctx) {
   return PDFWriter.forContext(ctx, Infinity).serializeToBuffer();
 }
 
-// The hooks are process-wide while active, so parses under them run one
-// after another.
+// The hooks below replace pdf-lib functions for every parse while they are
+// active, so such parses run one after another.
 let queue = Promise.resolve();
 
 function serial(fn) {
@@ -37,65 +37,87 @@ function serial(fn) {
 
 const SKIPPED = { parseIntoContext: async () => {} };
 
-// The parse that only reads the trailer and the plain objects: object
-// streams (encrypted, so their data is noise until the key is known) are
-// skipped.
-export function parseSkippingObjectStreams(bytes) {
+// bytes → {ctx, deferred, assignedAt}: the plain-text objects parsed, the
+// object streams set aside as [{ref, raw, at}] (at: file position), and for
+// each object the file position it was last defined at, so that a later
+// definition (an incremental update) still wins over an older object
+// stream. The catalog is looked for again only once the object streams are
+// in (see finishDecrypt).
+export function parseDeferring(bytes) {
   return serial(async () => {
+    const header = PDFParser.prototype.parseIndirectObjectHeader;
     const forStream = PDFObjectStreamParser.forStream;
-    PDFObjectStreamParser.forStream = () => SKIPPED;
-    try {
-      return await parseRaw(bytes);
-    } finally {
-      PDFObjectStreamParser.forStream = forStream;
-    }
-  });
-}
-
-async function parseDecrypting(bytes, sec, key) {
-  const inner = new Map(); // ref → the object parsed out of an object stream
-  const header = PDFParser.prototype.parseIndirectObjectHeader;
-  const forStream = PDFObjectStreamParser.forStream;
-  let last = null;
-  PDFParser.prototype.parseIndirectObjectHeader = function readHeader() {
-    last = header.call(this);
-    return last;
-  };
-  PDFObjectStreamParser.forStream = (raw, tick) => {
-    const f = raw.dict.get(FILTER);
-    const crypted = f === CRYPT || (f instanceof PDFArray && f.size() > 0 && f.get(0) === CRYPT);
-    const plain = last && !crypted ? PDFRawStream.of(raw.dict, cryptBytes(false, sec, key, sec.stm, last, raw.getContents())) : raw;
-    const parser = forStream(plain, tick);
-    const run = parser.parseIntoContext.bind(parser);
-    parser.parseIntoContext = async () => {
-      const ctx = plain.dict.context;
-      const assign = ctx.assign;
-      ctx.assign = (ref, obj) => { inner.set(ref, obj); return assign.call(ctx, ref, obj); };
-      try { return await run(); } finally { delete ctx.assign; }
+    const deferred = [];
+    const assignedAt = new Map();
+    let last = null;
+    let lastAt = 0;
+    PDFParser.prototype.parseIndirectObjectHeader = function readHeader() {
+      lastAt = this.bytes.offset();
+      last = header.call(this);
+      return last;
     };
-    return parser;
-  };
-  try {
-    return { ctx: await parseRaw(bytes), inner };
-  } finally {
-    PDFParser.prototype.parseIndirectObjectHeader = header;
-    PDFObjectStreamParser.forStream = forStream;
-  }
+    PDFObjectStreamParser.forStream = (raw) => {
+      if (last) deferred.push({ ref: last, raw, at: lastAt });
+      return SKIPPED;
+    };
+    const parser = PDFParser.forBytesWithOptions(bytes, Infinity, false, false);
+    const ctx = parser.context;
+    ctx.assign = (ref, obj) => {
+      assignedAt.set(ref, lastAt);
+      PDFContextAssign.call(ctx, ref, obj);
+    };
+    parser.maybeRecoverRoot = () => {};
+    try {
+      await parser.parseDocument();
+    } finally {
+      PDFParser.prototype.parseIndirectObjectHeader = header;
+      PDFObjectStreamParser.forStream = forStream;
+      delete ctx.assign;
+    }
+    return { ctx, deferred, assignedAt };
+  });
 }
 
-// bytes, security record, file key → plain bytes with every string and
-// stream decrypted and the /Encrypt entry gone; /ID stays.
-export function decryptPdf(bytes, sec, key) {
-  return serial(async () => {
-    const { ctx, inner } = await parseDecrypting(bytes, sec, key);
-    const encRef = ctx.trailerInfo.Encrypt instanceof PDFRef ? ctx.trailerInfo.Encrypt : null;
-    for (const [ref, obj] of ctx.enumerateIndirectObjects()) {
-      if (ref === encRef || inner.get(ref) === obj) continue;
-      const out = cryptObject(false, sec, key, ref, obj);
-      if (out !== obj) ctx.assign(ref, out);
-    }
-    delete ctx.trailerInfo.Encrypt;
-    if (encRef) ctx.delete(encRef);
-    return writePlainly(ctx);
-  });
+let PDFContextAssign = null;
+{
+  const probe = PDFParser.forBytesWithOptions(new Uint8Array(0));
+  PDFContextAssign = Object.getPrototypeOf(probe.context).assign;
+}
+
+const cryptFiltered = (dict) => {
+  const f = dict.get(FILTER);
+  return f === CRYPT || (f instanceof PDFArray && f.size() > 0 && f.get(0) === CRYPT);
+};
+
+// A parse from parseDeferring, security record, file key → plain bytes with
+// every string and stream decrypted and the /Encrypt entry gone; /ID stays.
+export async function finishDecrypt({ ctx, deferred, assignedAt }, sec, key) {
+  const inner = new Map(); // ref → the object parsed out of an object stream
+  for (const d of deferred) {
+    const data = cryptFiltered(d.raw.dict) ? d.raw.getContents() : cryptBytes(false, sec, key, sec.stm, d.ref, d.raw.getContents());
+    const parser = PDFObjectStreamParser.forStream(PDFRawStream.of(d.raw.dict, data), () => false);
+    ctx.assign = (ref, obj) => {
+      const at = assignedAt.get(ref);
+      if (at !== undefined && at > d.at) return;
+      assignedAt.set(ref, d.at);
+      inner.set(ref, obj);
+      PDFContextAssign.call(ctx, ref, obj);
+    };
+    try { await parser.parseIntoContext(); } finally { delete ctx.assign; }
+  }
+  PDFParser.prototype.maybeRecoverRoot.call({ context: ctx });
+  const encRef = ctx.trailerInfo.Encrypt instanceof PDFRef ? ctx.trailerInfo.Encrypt : null;
+  for (const [ref, obj] of ctx.enumerateIndirectObjects()) {
+    if (ref === encRef || inner.get(ref) === obj) continue;
+    const out = cryptObject(false, sec, key, ref, obj);
+    if (out !== obj) ctx.assign(ref, out);
+  }
+  delete ctx.trailerInfo.Encrypt;
+  if (encRef) ctx.delete(encRef);
+  return writePlainly(ctx);
+}
+
+// bytes, security record, file key → plain bytes.
+export async function decryptPdf(bytes, sec, key) {
+  return finishDecrypt(await parseDeferring(bytes), sec, key);
 }

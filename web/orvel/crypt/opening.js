@@ -3,7 +3,7 @@
 // one the user types opens it. The prompt is passed in, so this needs no
 // DOM.
 import { loadForge } from './forge.js';
-import { parseSkippingObjectStreams, decryptPdf } from './decrypt.js';
+import { parseDeferring, finishDecrypt } from './decrypt.js';
 import { readSecurity, permsFromP, restrictive, PERM_TEXT } from './security.js';
 import { authenticate, effectiveP } from './keys.js';
 
@@ -37,10 +37,9 @@ function permsFor(sec, match) {
 export async function openableBytes(bytes, name, opts = {}) {
   const plain = { bytes, crypt: null, perms: null };
   if (!mentionsEncrypt(bytes)) return plain;
-  let ctx;
-  try { ctx = await parseSkippingObjectStreams(bytes); } catch { return plain; }
-  const sec = readSecurity(ctx);
-  ctx = null;
+  let parsed;
+  try { parsed = await parseDeferring(bytes); } catch { return plain; }
+  const sec = readSecurity(parsed.ctx);
   if (!sec) return plain;
   if (sec.unsupported) throw new Error(name + ' is protected with ' + sec.unsupported + " security (certificate-based), which Orvel can't open");
   await loadForge();
@@ -62,7 +61,7 @@ export async function openableBytes(bytes, name, opts = {}) {
       wrong = false;
     }
   }
-  const out = await decryptPdf(bytes, sec, match.key);
+  const out = await finishDecrypt(parsed, sec, match.key);
   return {
     bytes: out,
     crypt: { sec, key: match.key, owner: match.owner },
