@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { faceOffsets, cutFace, embedRefusal, tableDirectory } from '../../web/orvel/svgpdf/fontfiles.js';
+import { faceOffsets, cutFace, embedRefusal, tableDirectory, replaceTable, buildCmap } from '../../web/orvel/svgpdf/fontfiles.js';
 import {
   localFontObj, localFontsRequest, forgetLocalFonts, installedFontMap, hwpFontSet, hwpPdfFontNote, normFace, chooseFace,
 } from '../../web/orvel/svgpdf/fontset.js';
@@ -58,6 +58,30 @@ test('damaged collections: face offsets and tables outside the file are refused,
   new DataView(badTable.buffer).setUint32(offs[0] + 12 + 8, bytes.length - 4); // first table's offset near the end
   assert.equal(cutFace(badTable, offs[0]), null);
   assert.equal(embedRefusal(new Uint8Array(8)), 'damaged');
+});
+
+const CMAP = String.raw`
+import sys, json
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1], checkChecksums=2)
+print(json.dumps({'n': f['maxp'].numGlyphs, 'maps': {'%d,%d' % (t.platformID, t.platEncID): {str(k): f.getGlyphID(v) for k, v in t.cmap.items()} for t in f['cmap'].tables}}))
+`;
+
+test('the embedded character map holds exactly the characters drawn, astral ones included, and the font stays valid', () => {
+  const pairs = new Map([[0x41, 36], [0x42, 37], [0x43, 38], [0x45, 40], [0xac00, 5000], [0xac01, 5001], [0x20, 3], [0x1f600, 9000], [0x1f601, 9001]]);
+  const t = tempDir();
+  try {
+    const font = replaceTable(new Uint8Array(readFileSync(NANUM)), 'cmap', buildCmap(pairs));
+    writeFileSync(t.path('c.ttf'), font);
+    const got = JSON.parse(py(CMAP, t.path('c.ttf')));
+    assert.equal(got.n, 20138);
+    const bmp = Object.fromEntries([...pairs].filter(([cp]) => cp <= 0xffff).map(([cp, g]) => [String(cp), g]));
+    assert.deepEqual(got.maps['3,1'], bmp);
+    assert.deepEqual(got.maps['3,10'], Object.fromEntries([...pairs].map(([cp, g]) => [String(cp), g])));
+  } finally { t.remove(); }
+  const cut = new Uint8Array(20);
+  cut[5] = 5; // five tables announced, none there
+  assert.equal(replaceTable(cut, 'cmap', new Uint8Array(4)), null);
 });
 
 test('embedding rules: TrueType outlines and a licence that allows it', () => {

@@ -8,6 +8,7 @@ import { hwpFontSet, localFontsRequest, setLastReport } from './fontset.js';
 import { conversionContext, hwpSvgToParts } from './svgpage.js';
 import { textItemOps } from './text.js';
 import { FontUse, embedType0 } from './fontembed.js';
+import { replaceTable, buildCmap } from './fontfiles.js';
 
 export const PAGE_PROGRESS = 'Making the PDF — page ';
 export const PRINT_PROGRESS = 'Preparing to print — page ';
@@ -71,7 +72,8 @@ export async function svgPagesPdf(pages, opts = {}) {
   const c = doc.context;
   const fontDict = {};
   uses.forEach(({ obj, use }, k) => {
-    fontDict[fontNames.get(obj)] = embedType0(doc, hollowFont(obj.bytes, obj.keep), use, k);
+    const hollow = hollowFont(obj.bytes, obj.keep);
+    fontDict[fontNames.get(obj)] = embedType0(doc, replaceTable(hollow, 'cmap', buildCmap(use.cps)) || hollow, use, k);
   });
   const gsDict = {};
   for (const g of ctx.gstates.values()) gsDict[g.name] = c.register(c.obj({ Type: 'ExtGState', ca: g.ca, CA: g.CA }));

@@ -1,8 +1,9 @@
 // A hollow TrueType font as a PDF composite font: Type 0 over a CIDFontType2
 // with Identity-H encoding and CIDToGIDMap Identity, so the codes in the
-// content are the font file's own glyph ids. Widths and the ToUnicode map
-// cover only the glyphs used, which keeps a Korean font's dictionaries a few
-// hundred bytes instead of tens of thousands of entries.
+// content are the font file's own glyph ids. Widths, the ToUnicode map and
+// the font's own character map cover only the characters drawn: glyphs are
+// chosen by id, and a Korean face's full map costs some 40 KB compressed
+// per face, its widths and ToUnicode tens of thousands of entries.
 import { PDFString } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 
 const hex4 = (n) => n.toString(16).toUpperCase().padStart(4, '0');
@@ -18,13 +19,16 @@ export class FontUse {
   constructor(font) {
     this.font = font;
     this.glyphs = new Map(); // gid → {text, width}
+    this.cps = new Map(); // code point → gid
   }
 
   // The string as a hex string of 2-byte glyph ids, one per character.
   encode(str) {
     let out = '';
     for (const ch of str) {
-      const g = this.font.glyphForCodePoint(ch.codePointAt(0));
+      const cp = ch.codePointAt(0);
+      const g = this.font.glyphForCodePoint(cp);
+      if (!this.cps.has(cp)) this.cps.set(cp, g.id);
       if (!this.glyphs.has(g.id)) this.glyphs.set(g.id, { text: ch, width: g.advanceWidth || 0 });
       out += hex4(g.id);
     }

@@ -70,6 +70,98 @@ export function cutFace(bytes, offset) {
   return out;
 }
 
+function checksum(data) {
+  let sum = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    sum = (sum + (((data[i] << 24) | ((data[i + 1] || 0) << 16) | ((data[i + 2] || 0) << 8) | (data[i + 3] || 0)) >>> 0)) >>> 0;
+  }
+  return sum;
+}
+
+// A standalone font with one table's data replaced (or added), the others
+// copied as they are. null when the font's directory is damaged.
+export function replaceTable(bytes, tag, data) {
+  const dir = tableDirectory(bytes, 0);
+  if (!dir) return null;
+  const list = dir.map((t) => ({ tag: t.tag, checksum: t.checksum, data: bytes.subarray(t.offset, t.offset + t.length) }));
+  const mine = { tag, checksum: checksum(data), data };
+  const k = list.findIndex((t) => t.tag === tag);
+  if (k >= 0) list[k] = mine; else { list.push(mine); list.sort((a, b) => (a.tag < b.tag ? -1 : a.tag > b.tag ? 1 : 0)); }
+  let total = 12 + list.length * 16;
+  for (const t of list) total += pad4(t.data.length);
+  const out = new Uint8Array(total);
+  out.set(bytes.subarray(0, 12), 0);
+  const dv = new DataView(out.buffer);
+  const n = list.length;
+  const e = Math.floor(Math.log2(n));
+  dv.setUint16(4, n);
+  dv.setUint16(6, 16 * 2 ** e);
+  dv.setUint16(8, e);
+  dv.setUint16(10, 16 * n - 16 * 2 ** e);
+  let at = 12 + n * 16;
+  list.forEach((t, i) => {
+    const rec = 12 + i * 16;
+    for (let c = 0; c < 4; c++) out[rec + c] = t.tag.charCodeAt(c);
+    dv.setUint32(rec + 4, t.checksum);
+    dv.setUint32(rec + 8, at);
+    dv.setUint32(rec + 12, t.data.length);
+    out.set(t.data, at);
+    at += pad4(t.data.length);
+  });
+  return out;
+}
+
+// A 'cmap' table for the given code point → glyph id pairs: a Windows
+// Unicode BMP subtable (format 4) and, when characters beyond it are drawn,
+// a full repertoire subtable (format 12). Runs of consecutive characters with
+// consecutive glyphs share a segment.
+export function buildCmap(pairs) {
+  const sorted = [...pairs].filter(([cp, g]) => cp >= 0 && cp <= 0x10ffff && g > 0).sort((a, b) => a[0] - b[0]);
+  const runs = [];
+  for (const [cp, g] of sorted) {
+    const r = runs[runs.length - 1];
+    if (r && cp === r.end + 1 && g === r.gid + (cp - r.start) && (cp <= 0xffff) === (r.start <= 0xffff)) r.end = cp;
+    else if (!r || cp !== r.end) runs.push({ start: cp, end: cp, gid: g });
+  }
+  const bmp = runs.filter((r) => r.end < 0xffff);
+  // The full-repertoire subtable repeats the BMP characters, as readers
+  // that prefer it expect every character there.
+  const astral = runs.some((r) => r.start > 0xffff) ? runs : [];
+  const segs = bmp.concat([{ start: 0xffff, end: 0xffff, gid: 0 }]);
+  const segX2 = segs.length * 2;
+  const f4len = 16 + segs.length * 8;
+  const f12len = astral.length ? 16 + astral.length * 12 : 0;
+  const subtables = astral.length ? 2 : 1;
+  const head = 4 + subtables * 8;
+  const out = new Uint8Array(head + f4len + f12len);
+  const dv = new DataView(out.buffer);
+  dv.setUint16(2, subtables);
+  dv.setUint16(4, 3); dv.setUint16(6, 1); dv.setUint32(8, head);
+  if (astral.length) { dv.setUint16(12, 3); dv.setUint16(14, 10); dv.setUint32(16, head + f4len); }
+  let p = head;
+  const e = Math.floor(Math.log2(segs.length));
+  dv.setUint16(p, 4); dv.setUint16(p + 2, f4len); dv.setUint16(p + 6, segX2);
+  dv.setUint16(p + 8, 2 * 2 ** e); dv.setUint16(p + 10, e); dv.setUint16(p + 12, segX2 - 2 * 2 ** e);
+  const ends = p + 14;
+  const starts = ends + segX2 + 2;
+  const deltas = starts + segX2;
+  segs.forEach((r, i) => {
+    dv.setUint16(ends + i * 2, r.end);
+    dv.setUint16(starts + i * 2, r.start);
+    dv.setUint16(deltas + i * 2, r.gid ? (r.gid - r.start + 0x10000) & 0xffff : 1);
+  });
+  if (astral.length) {
+    p = head + f4len;
+    dv.setUint16(p, 12); dv.setUint32(p + 4, f12len); dv.setUint32(p + 12, astral.length);
+    astral.forEach((r, i) => {
+      dv.setUint32(p + 16 + i * 12, r.start);
+      dv.setUint32(p + 20 + i * 12, r.end);
+      dv.setUint32(p + 24 + i * 12, r.gid);
+    });
+  }
+  return out;
+}
+
 // Why a standalone font may not be embedded, or '' when it may: it needs
 // TrueType outlines ('glyf' and 'loca'; CFF fonts would pass the hollow
 // subset unchanged, whole), and its OS/2 fsType must allow embedding
