@@ -26,6 +26,11 @@ test('a tool key typed in a text box goes into the box; outside it chooses the t
   await page.type('#pageNum', 'up');
   assert.equal(await page.inputValue('#pageNum'), 'up');
   assert.equal(await tool(h), 'select');
+  // The quick Undo button leaves the focus in the field and undoes its typing.
+  await page.click('#bUndo');
+  assert.equal(await T(h, () => document.activeElement.id), 'pageNum');
+  assert.notEqual(await page.inputValue('#pageNum'), 'up');
+  assert.equal(await T(h, () => window.__orvelTest.state.history.length), 0);
   await page.keyboard.press('Escape');
   assert.notEqual(await T(h, () => document.activeElement.id), 'pageNum', 'Escape leaves the field');
   const rows = [['u', 'underline', 'tUnderline'], ['p', 'pen', 'tPen'], ['s', 'note', 'tNote'], ['v', 'select', 'tSelect']];

@@ -4,7 +4,7 @@
 import { $, el } from '../ui/dom.js';
 import { dialogOpen } from '../ui/dialog.js';
 import { RIB_TABS, pickTab, tabGroups } from './ribbon-tabs.js';
-import { cur, inModel, on, checked, keyText, panelView } from './current.js';
+import { cur, inModel, live, checked, keyText, panelView } from './current.js';
 import { openMenu, closeMenus, menusOpen, menuAnchor } from './panel.js';
 import { prefs, writePref, TAB_KEY, FOLD_KEY } from './prefs.js';
 import { icon } from './icons.js';
@@ -52,6 +52,12 @@ function buttonTitle(x) {
   return k ? x.label + ' (' + k + ')' : x.label;
 }
 
+// A press on a ribbon or quick button leaves the focus where it was, so
+// Undo and Copy still reach the text field being edited.
+function keepFocus(b) {
+  b.addEventListener('mousedown', (e) => e.preventDefault());
+}
+
 function ribButton(id) {
   const x = cur.index.get(id);
   const b = el('button', 'rib-btn');
@@ -62,6 +68,7 @@ function ribButton(id) {
   const short = x.o.rib ? (ko() ? x.o.rib[1] : x.o.rib[0]) : x.label;
   b.title = buttonTitle(x);
   b.append(icon(id), el('span', 'rib-label', short));
+  keepFocus(b);
   b.addEventListener('click', () => {
     if (ui.floating) closeFloating();
     cur.run(id);
@@ -245,12 +252,13 @@ function drawQuick() {
   }
 }
 
-// Every ribbon and quick button takes its item's enabled and checked state.
+// Every ribbon and quick button takes its item's enabled and checked state
+// (Undo and Copy stay live outside HWP mode: they serve text fields too).
 export function refreshRibbon() {
   for (const b of document.querySelectorAll('#ribbon [data-id], #quickBar [data-id]')) {
     const x = cur.index.get(b.dataset.id);
     if (!x) continue;
-    b.disabled = !on(x);
+    b.disabled = !live(x);
     const c = !!(x.o && x.o.check) && checked(x);
     b.classList.toggle('on', c);
     if (x.o && x.o.check) b.setAttribute('aria-pressed', String(c));
@@ -284,7 +292,10 @@ export function initRibbon() {
   ui.tab = prefs.tab();
   const quick = $('quickBar');
   if (quick) {
-    for (const b of quick.querySelectorAll('[data-quick]')) b.addEventListener('click', () => cur.run(b.dataset.id));
+    for (const b of quick.querySelectorAll('[data-quick]')) {
+      keepFocus(b);
+      b.addEventListener('click', () => cur.run(b.dataset.id));
+    }
   }
   const fold = $('bRibFold');
   if (fold) fold.addEventListener('click', () => toggleRibbonFold());
