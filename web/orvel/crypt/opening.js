@@ -37,12 +37,15 @@ function permsFor(sec, match) {
 export async function openableBytes(bytes, name, opts = {}) {
   const plain = { bytes, crypt: null, perms: null };
   if (!mentionsEncrypt(bytes)) return plain;
+  // The crypto library loads while the file is parsed.
+  const forgeReady = loadForge();
+  forgeReady.catch(() => {});
   let parsed;
   try { parsed = await parseDeferring(bytes); } catch { return plain; }
   const sec = readSecurity(parsed.ctx);
   if (!sec) return plain;
   if (sec.unsupported) throw new Error(name + ' is protected with ' + sec.unsupported + " security (certificate-based), which Orvel can't open");
-  await loadForge();
+  await forgeReady;
   const need = opts.need || null;
   const lacksNeed = (m) => !!need && !m.owner && permsFor(sec, m)[need] === false;
   let match = authenticate(sec, '');
