@@ -68,13 +68,16 @@ export function webFontDir() {
     const woff2 = join(CACHE, name + '.woff2');
     if (existsSync(woff2)) continue;
     const ttf = join(CACHE, name + '.ttf');
-    const part = join(CACHE, name + '.part.ttf');
+    // Per-process working names: test files running side by side may build
+    // the same font; the last rename wins with a whole file either way.
+    const stem = join(CACHE, name + '.' + process.pid + '.part');
+    const part = stem + '.ttf';
     if (face === 'noto') py(NOTO, SYS + src, part);
     else if (face != null) py(CUT, SYS + src, String(face), part);
     else copyFileSync(SYS + src, part);
     execFileSync('woff2_compress', [part], { stdio: 'ignore' });
-    renameSync(join(CACHE, name + '.part.woff2'), woff2);
     renameSync(part, ttf);
+    renameSync(stem + '.woff2', woff2);
   }
   return pathToFileURL(CACHE + '/');
 }
