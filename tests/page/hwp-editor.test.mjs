@@ -147,3 +147,63 @@ test('menu items run through one delegated listener: bold from the Format menu, 
   });
   assert.deepEqual(r, { rows: r.rows, after: r.rows + 1, bold: true, active: true });
 });
+
+test('clipboard events carry plain text: copy gives the selection, cut removes it, paste inserts it', async () => {
+  await openDoc(DOC);
+  const r = await page.evaluate(() => {
+    const s = window.rhwpApp.session;
+    const ime = document.getElementById('ime');
+    const p = s.flow().find((x) => x.runs.some((run) => run.type === 'text' && run.text.length > 10));
+    const clip = (type, text) => {
+      const dt = new DataTransfer();
+      if (text != null) dt.setData('text/plain', text);
+      ime.dispatchEvent(new ClipboardEvent(type, { clipboardData: dt, bubbles: true, cancelable: true }));
+      return dt.getData('text/plain');
+    };
+    const text = () => p.runs.map((run) => (run.type === 'text' ? run.text : '')).join('');
+    const before = text();
+    const off = s.skipCtrl(p, 0, 1);
+    s.setCaret({ para: p, off });
+    s.setCaret({ para: p, off: off + 4 }, true);
+    const copied = clip('copy');
+    const cut = clip('cut');
+    const afterCut = s.selectedText() === '' && text() === before.replace(copied, '') && before.startsWith(copied);
+    clip('paste', '붙인글');
+    return { copied, same: cut === copied, afterCut, pasted: window.rhwpApp.editor.pageSvg(0).includes('붙인글') };
+  });
+  assert.equal([...r.copied].length, 4);
+  assert.deepEqual({ same: r.same, afterCut: r.afterCut, pasted: r.pasted }, { same: true, afterCut: true, pasted: true });
+});
+
+test('Enter that pushes text onto a new page adds its canvas; undo takes it away again', async () => {
+  await openDoc(DOC);
+  const count = () => page.evaluate(() => document.querySelectorAll('#scroll-container canvas').length);
+  assert.equal(await count(), 2);
+  await page.evaluate(() => {
+    const s = window.rhwpApp.session;
+    const last = window.rhwpApp.editor.pages[1].lines.slice(-1)[0].para;
+    s.setCaret({ para: last, off: 0 });
+  });
+  await page.locator('#ime').focus();
+  for (let i = 0; i < 60; i++) await page.keyboard.press('Enter');
+  const grown = await count();
+  assert.ok(grown > 2, `pages after Enter: ${grown}`);
+  assert.equal(grown, await page.evaluate(() => window.rhwpApp.editor.pageCount));
+  for (let i = 0; i < 60; i++) await page.keyboard.press('Control+z');
+  assert.equal(await count(), 2);
+});
+
+test('the interface language comes from ?lang=, else from the stored "rhwp-locale"', async () => {
+  const label = () => page.evaluate(() => document.querySelector('#menu-bar .menu-item[data-menu="edit"] .menu-title').textContent);
+  await page.goto(srv.origin + '/rhwp/?lang=en');
+  assert.equal(await label(), 'Edit');
+  await page.goto(srv.origin + '/rhwp/');
+  assert.equal(await label(), 'Edit');
+  await page.goto(srv.origin + '/rhwp/?lang=ko');
+  assert.equal(await label(), '편집');
+  await page.goto(srv.origin + '/rhwp/');
+  assert.equal(await label(), '편집');
+  assert.equal(await page.evaluate(() => localStorage.getItem('rhwp-locale')), 'ko');
+  await page.goto(srv.origin + '/rhwp/?lang=en');
+  await page.waitForFunction(() => window.rhwpApp && window.rhwpApp.commands);
+});
