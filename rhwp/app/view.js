@@ -46,6 +46,9 @@ export class PageView {
 
   setEditor(editor) {
     this.editor = editor;
+    // Canvases kept from the previous document hold its pictures.
+    for (const p of this.pages) p.painted = false;
+    this.images.clear();
     this.rebuild();
   }
 
