@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { parseXml, textContent, MAX_DEPTH } from '../../web/orvel/svgpdf/xml.js';
-import { fmt, parseTransform, parsePath, shapeSegments, shapeOps, apply, fitBox } from '../../web/orvel/svgpdf/geometry.js';
+import { fmt, len, parseTransform, parsePath, shapeSegments, shapeOps, apply, fitBox } from '../../web/orvel/svgpdf/geometry.js';
 import { parseColour, averageStops } from '../../web/orvel/svgpdf/colour.js';
 import { dashList, paintRecord, inherit } from '../../web/orvel/svgpdf/paint.js';
 import { fitLength, runText } from '../../web/orvel/svgpdf/text.js';
@@ -33,6 +33,13 @@ test('the XML reader drops elements nested beyond its depth limit instead of rec
 test('numbers for content streams have at most 3 decimals, no exponent and no negative zero', () => {
   for (const [v, s] of [[1, '1'], [-0.0001, '0'], [1.23456, '1.235'], [1e-7, '0'], [12345678.5, '12345678.5'], [-2.5, '-2.5'], [NaN, '0'], [0.1 + 0.2, '0.3']]) {
     assert.equal(fmt(v), s, String(v));
+  }
+});
+
+test('lengths: pixels, absolute units, percentages of a base, and unreadable values', () => {
+  for (const [v, px, base] of [['12', 12], ['12px', 12], ['12pt', 16], ['1in', 96], ['25.4mm', 96], ['2.54cm', 96], ['1pc', 16],
+    ['50%', 397, 794], ['50%', 7], ['', 7], ['abc', 7], [' -3.5e1 ', -35], [undefined, 7]]) {
+    close(len(v, 7, base), px);
   }
 });
 

@@ -199,6 +199,17 @@ test('translucent and unreadable paint over text: no opaque black boxes', async 
   assert.deepEqual(report.skipped, ['colour (frobnicate)']);
 });
 
+test('SVG pictures are drawn as vectors however deep they sit, and pictures inside pictures stop after a few levels', async () => {
+  let pic = page('<rect width="10" height="10" fill="teal"/>', 10, 10);
+  const nest = (inner) => page(`<rect width="10" height="10" fill="teal"/><image width="5" height="5" href="data:image/svg+xml,${encodeURIComponent(inner)}"/>`, 10, 10);
+  for (let k = 0; k < 7; k++) pic = nest(pic);
+  const deep = '<g>'.repeat(12) + `<image x="10" y="10" width="100" height="100" href="data:image/svg+xml;base64,${Buffer.from(pic).toString('base64')}"/>` + '</g>'.repeat(12);
+  const { file } = await makePdf([page(deep)]);
+  assert.ok(qpdfCheck(file));
+  const teal = qdfText(file).match(/\n0 0\.502 0\.502 rg\n/g) || [];
+  assert.equal(teal.length, 4); // the picture and three levels inside it
+});
+
 test('a page that is not an SVG picture fails the conversion', async () => {
   for (const bad of ['<html><body/></html>', 'nothing', '']) {
     await assert.rejects(svgPagesPdf([page(''), bad], { fontDir, localFonts: null }), /the editor returned no page picture/);

@@ -36,12 +36,17 @@ export function numbers(s) {
   return String(s == null ? '' : s).match(NUM)?.map(Number) || [];
 }
 
-// A length attribute as a number (its first number; units beyond px are not
-// read); missing or unreadable → def.
-export function len(v, def = 0) {
+const UNIT = { px: 1, pt: 4 / 3, pc: 16, mm: 96 / 25.4, cm: 96 / 2.54, in: 96 };
+
+// A length attribute in pixels (its first number, with an absolute unit
+// converted; a percentage of `base` when given); missing or unreadable → def.
+export function len(v, def = 0, base) {
   if (v == null) return def;
-  const m = /^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)/.exec(String(v));
-  return m ? Number(m[1]) : def;
+  const m = /^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)\s*(px|pt|pc|mm|cm|in|%)?/.exec(String(v));
+  if (!m) return def;
+  const n = Number(m[1]);
+  if (m[2] === '%') return base > 0 ? (n * base) / 100 : def;
+  return m[2] ? n * UNIT[m[2]] : n;
 }
 
 const rad = (deg) => (deg * Math.PI) / 180;

@@ -58,9 +58,9 @@ function embedOnce(ctx, href, d) {
   return p;
 }
 
-// Parts for an image element. g: its opacity; drawSvg(root, attrs, g): draws
-// an SVG picture's root as a nested viewport.
-export async function imageParts(ctx, el, g, parts, drawSvg, depth) {
+// Parts for an image element. g: its opacity; drawSvg(root, g): draws an SVG
+// picture's root as a nested viewport.
+export async function imageParts(ctx, el, g, parts, drawSvg) {
   const a = el.attrs;
   const href = a.href ?? a['xlink:href'];
   const x = len(a.x, 0); const y = len(a.y, 0);
@@ -68,7 +68,8 @@ export async function imageParts(ctx, el, g, parts, drawSvg, depth) {
   const d = parseDataUrl(href);
   if (!d || !(w > 0 && h > 0)) { ctx.skipped.add('image (not embedded data)'); return; }
   if (d.mime === 'image/svg+xml') {
-    if (depth > 4) return;
+    // SVG pictures inside SVG pictures: a few levels, never a loop.
+    if ((ctx.svgNest || 0) >= 4) return;
     let root;
     try {
       const bytes = dataBytes(d);
@@ -78,7 +79,8 @@ export async function imageParts(ctx, el, g, parts, drawSvg, depth) {
     const attrs = { ...root.attrs, x: String(x), y: String(y), width: String(w), height: String(h) };
     if (attrs.preserveAspectRatio == null && a.preserveAspectRatio != null) attrs.preserveAspectRatio = a.preserveAspectRatio;
     parts.push('q');
-    await drawSvg({ ...root, attrs }, g);
+    ctx.svgNest = (ctx.svgNest || 0) + 1;
+    try { await drawSvg({ ...root, attrs }, g); } finally { ctx.svgNest--; }
     parts.push('Q');
     return;
   }

@@ -80,8 +80,9 @@ function shapeDraw(ctx, tag, el, inh, g, ids, parts) {
 // its box, map its viewBox, walk its children.
 async function viewport(ctx, el, inh, g, ids, parts, depth) {
   const a = el.attrs;
-  const x = len(a.x, 0); const y = len(a.y, 0);
-  const w = len(a.width, 0); const h = len(a.height, 0);
+  // Percentages are of the page (nested viewports sit in page coordinates).
+  const x = len(a.x, 0, ctx.pageW); const y = len(a.y, 0, ctx.pageH);
+  const w = len(a.width, 0, ctx.pageW); const h = len(a.height, 0, ctx.pageH);
   if (w > 0 && h > 0) parts.push(fmt(x) + ' ' + fmt(y) + ' ' + fmt(w) + ' ' + fmt(h) + ' re\nW n');
   const vb = numbers(a.viewBox);
   if (vb.length === 4 && vb[2] > 0 && vb[3] > 0 && w > 0 && h > 0) {
@@ -120,7 +121,7 @@ async function walk(ctx, container, inh, g, ids, parts, depth) {
     else if (tag === 'image') {
       await imageParts(ctx, el, og, parts, async (root, pg) => {
         await viewport(ctx, root, inherit({}, root.attrs), pg, indexIds(root), parts, depth + 1);
-      }, depth);
+      });
     } else if (SHAPES.has(tag)) shapeDraw(ctx, tag, el, inh2, og, ids, parts);
     else ctx.skipped.add(tag);
     if (open) parts.push('Q');
@@ -146,6 +147,8 @@ export async function hwpSvgToParts(svgText, ctx) {
   try { root = parseXml(svgText); } catch { throw new Error(NO_PAGE); }
   if (localName(root.tag) !== 'svg') throw new Error(NO_PAGE);
   const { W, H } = pageSize(root);
+  ctx.pageW = W;
+  ctx.pageH = H;
   const parts = ['0.75 0 0 -0.75 0 ' + fmt(0.75 * H) + ' cm'];
   await walk(ctx, root, inherit({}, root.attrs), opacityValue(root.attrs.opacity), indexIds(root), parts, 0);
   return { W, H, parts };
