@@ -3,8 +3,6 @@
 // names (then the bundled face and a generic family) in font-family, and
 // pictures only as data: addresses. Sizes are CSS pixels at 96 per inch.
 
-import { CSS_FAMILY } from '../layout/fonts.js';
-
 const ESC = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 export function esc(s) {
   // Characters XML 1.0 does not allow are dropped.
@@ -49,4 +47,3 @@ export function pageSvg(list) {
   return out.join('\n');
 }
 
-export { CSS_FAMILY };

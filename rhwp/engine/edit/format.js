@@ -2,7 +2,7 @@
 // addCharShape/addParaShape (an equal existing shape is reused), so a
 // document gains at most one shape per distinct look.
 
-import { addCharShape, addParaShape, charShapeOf, paraShapeOf } from '../model.js';
+import { addCharShape, addParaShape, charShapeOf } from '../model.js';
 import { unitSkeleton } from '../layout/units.js';
 import { changed } from './text.js';
 
@@ -91,4 +91,3 @@ export function formatParas(doc, h, paras, changes) {
   return did;
 }
 
-export { paraShapeOf };

@@ -2,7 +2,6 @@
 // (merged cells span several), rows grown where a cell's paragraphs need
 // more height than stored, and each cell's paragraphs laid out in its box.
 
-import { layoutPara } from './para.js';
 import { placeBlock } from './flow.js';
 
 const MAX_GRID = 4096;
