@@ -214,6 +214,7 @@ test('a page that is not an SVG picture fails the conversion', async () => {
   for (const bad of ['<html><body/></html>', 'nothing', '']) {
     await assert.rejects(svgPagesPdf([page(''), bad], { fontDir, localFonts: null }), /the editor returned no page picture/);
   }
+  await assert.rejects(svgPagesPdf([], { fontDir, localFonts: null }), /there are no pages/);
 });
 
 test('pages come from a source one after the other, with progress in the printing wording', async () => {

@@ -38,6 +38,7 @@ export async function svgPagesPdf(pages, opts = {}) {
   const source = Array.isArray(pages) ? (i) => pages[i] : pages.page;
   const useLocal = opts.useLocal !== false;
   const progress = typeof opts.progress === 'function' ? opts.progress : () => {};
+  if (!(count > 0)) throw new Error('there are no pages');
 
   const doc = await PDFDocument.create();
   const localMap = !useLocal ? null : opts.localFonts !== undefined ? opts.localFonts : await localFontsRequest();

@@ -7,6 +7,7 @@
 // may not be embedded (licence, CFF outlines) are passed over.
 import { loadFontkit } from '../pdf/fonts.js';
 import { queryLocalFonts } from '../host.js';
+import { uiLang } from '../lang.js';
 import { faceOffsets, isCollection, cutFace, embedRefusal, woff2ToTtf } from './fontfiles.js';
 
 // The HWP editor's web fonts: WOFF2 files named by their face.
@@ -296,8 +297,8 @@ const NOTE = {
 };
 
 // One sentence on what happened to the fonts in a conversion (the last one
-// by default), or ''. lang: "en" or "ko".
-export function hwpPdfFontNote(report = lastReport, lang = 'en') {
+// by default), or ''. lang: "en" or "ko" (the interface's by default).
+export function hwpPdfFontNote(report = lastReport, lang = uiLang()) {
   if (!report) return '';
   const t = NOTE[lang === 'ko' ? 'ko' : 'en'];
   const parts = [];
