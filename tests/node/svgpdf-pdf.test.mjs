@@ -246,5 +246,6 @@ test('HWP documents: pages from the editor, title from the base name, the editor
   assert.match(info, /Producer:\s+Orvel \(rhwp\)\n/);
   assert.match(info, /Title:\s+보고서\n/);
   assert.match(info, /Pages:\s+2\n/);
+  assert.deepEqual(hwpPdfBytes.last.substituted, []);
   await assert.rejects(hwpPdfBytes({ pageCount: () => 0, getPageSvg: () => '' }, 'x.hwp', { fontDir }), /no pages/);
 });

@@ -13,13 +13,16 @@ export function hwpBaseName(name) {
 // PDF bytes of an HWP document. editor: {pageCount(), getPageSvg(index)},
 // either answering directly or with a promise; name: the document's name;
 // opts as svgPagesPdf takes them (useLocal, printing, progress). The report
-// of the conversion is svgPagesPdf.last afterwards.
+// of the conversion is hwpPdfBytes.last afterwards.
 export async function hwpPdfBytes(editor, name, opts = {}) {
   const count = Number(await editor.pageCount());
   if (!(count > 0)) throw new Error('the editor returned no pages');
-  return svgPagesPdf({ count, page: (i) => editor.getPageSvg(i) },
+  const bytes = await svgPagesPdf({ count, page: (i) => editor.getPageSvg(i) },
     { ...opts, title: hwpBaseName(name), producer: HWP_PRODUCER });
+  hwpPdfBytes.last = svgPagesPdf.last;
+  return bytes;
 }
+hwpPdfBytes.last = null;
 
 // Whether PDFs made from HWP and Office documents embed this computer's
 // fonts: on unless the stored value is "0".
