@@ -156,3 +156,50 @@ test('a language switch with unsaved edits reloads the editor and keeps them', a
   assert.equal((await line()).name, '● 최종 보고서.hwpx', 'still unsaved after the next refresh');
   assert.deepEqual(hwpErrors(), []);
 });
+
+test('files dropped on the editor go to a new tab through the page, and the HWP document stays', async () => {
+  const before = (await h.calls()).filter((c) => c.name === 'tab_new').length;
+  const hwp = await h.page.evaluate(() => window.__orvelHwp.state.hwp);
+  const shown = await frame.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array([37, 80, 68, 70])], 'other.pdf', { type: 'application/pdf' }));
+    const target = document.getElementById('scroll-container');
+    const fire = (type) => target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: dt }));
+    const kept = fire('dragenter') === false && fire('dragover') === false;
+    const overlay = !parent.document.getElementById('dropTarget').hidden;
+    fire('drop');
+    return { kept, overlay };
+  });
+  assert.deepEqual(shown, { kept: true, overlay: true }, "the editor's own handling is cancelled and the page's drop target shows");
+  await h.page.waitForFunction((n) => (window.__calls || []).filter((c) => c.name === 'tab_new').length > n, before, { timeout: 5000 });
+  const after = await h.page.evaluate(() => ({
+    overlay: !document.getElementById('dropTarget').hidden,
+    same: window.__orvelHwp.state.hwp && window.__orvelHwp.state.hwp.name,
+    mode: document.body.classList.contains('hwpmode'),
+  }));
+  assert.deepEqual(after, { overlay: false, same: hwp.name, mode: true });
+});
+
+test('opening a PDF here over unsaved changes asks first: Cancel keeps the document, Discard leaves it', async () => {
+  const pdf = [...readFileSync('/work/shared/corpus/pdf/pdfjs__labelled_pages.pdf')];
+  const ask = () => h.page.evaluate((data) => window.__orvelTest.openFiles([{ name: 'p.pdf', data: new Uint8Array(data) }], { here: true }), pdf);
+  let opened = ask();
+  await h.page.waitForSelector('dialog.modal button.danger', { timeout: 10000 });
+  // (The interface is Korean since the language switch.)
+  assert.equal(await h.page.textContent('dialog.modal p b'), '최종 보고서.hwpx');
+  await h.page.click('dialog.modal button[data-id="cancel"]');
+  assert.equal(await Promise.race([opened, new Promise((ok) => setTimeout(() => ok('still opening'), 15000))]), false);
+  assert.equal(await h.page.evaluate(() => !!window.__orvelHwp.state.hwp && document.body.classList.contains('hwpmode')), true);
+
+  opened = ask();
+  await h.page.waitForSelector('dialog.modal button.danger', { timeout: 10000 });
+  await h.page.click('dialog.modal button.danger');
+  assert.equal(await Promise.race([opened, new Promise((ok) => setTimeout(() => ok('still opening'), 15000))]), true);
+  const r = await h.page.evaluate(async () => ({
+    hwp: window.__orvelHwp.state.hwp, mode: document.body.classList.contains('hwpmode'),
+    pane: document.getElementById('hwpPane').hidden, name: window.__orvelTest.state.name,
+    pages: window.__orvelTest.state.numPages, editorDirty: (await window.__orvelHwp.state._hwpEd.getDocumentState()).dirty,
+  }));
+  assert.deepEqual(r, { hwp: null, mode: false, pane: true, name: 'p.pdf', pages: 11, editorDirty: false });
+  assert.deepEqual(hwpErrors(), []);
+});

@@ -6,6 +6,7 @@ import { uiLang } from '../lang.js';
 import { studioUrl, HANDSHAKE_MS, REQUEST_MS } from './names.js';
 import { newHolder } from './pane.js';
 import { hwpDropRelay } from './drop.js';
+import { closePageMenus } from './menus.js';
 
 const EMBED_URL = new URL('../../vendor/rhwp-editor/index.js', import.meta.url).href;
 
@@ -70,7 +71,7 @@ function adjustFrame(ed) {
     (doc) => {
       // Clicks inside the frame never reach the page: a press there closes
       // the page's open menu or popped-out ribbon.
-      doc.addEventListener('pointerdown', () => callHook('closeMenus'), true);
+      doc.addEventListener('pointerdown', () => { closePageMenus(); }, true);
     },
     (doc) => hwpDropRelay(doc),
     (doc) => {

@@ -28,3 +28,16 @@ export async function defineHwpCommands(commands) {
   if (!m || typeof m.defineCommand !== 'function') return;
   for (const [id, fn] of Object.entries(commands)) m.defineCommand(id, fn);
 }
+
+// A press inside the editor frame never reaches the page: the page's open
+// menu and popped-out ribbon are closed from here.
+export async function closePageMenus() {
+  const [panel, ribbon] = await Promise.all([
+    import('../menu/panel.js').catch(() => null), import('../menu/ribbon.js').catch(() => null)]);
+  try {
+    if (panel && typeof panel.closeMenus === 'function') panel.closeMenus();
+    if (ribbon && typeof ribbon.closeFloating === 'function') ribbon.closeFloating();
+  } catch (e) {
+    console.error('menus:', e);
+  }
+}
