@@ -70,7 +70,9 @@ export function buildMenus() {
   if (host.hasMenu()) {
     host.setMenu(nativeModel(cur.model, env.lang));
     lastState = '';
-    scheduleSync();
+    // The states follow at once; the document report keeps its own pace
+    // (a report now, before the tab's files are taken, would say "empty").
+    syncDesktopMenu();
   }
 }
 
