@@ -13,13 +13,22 @@ before(async () => { browser = await launchBrowser(); tmp = tempDir(); });
 after(async () => { await browser?.close(); tmp?.remove(); });
 
 // Everything a user sees or hears of the page: its text and the three
-// translated attributes.
+// translated attributes (in any order: menus are rebuilt on a switch). The
+// tab strip is left out: it draws itself in each language, from the shell's
+// tab list.
 function snapshot() {
+  if (!document.getElementById('hideTabs')) {
+    const st = document.createElement('style');
+    st.id = 'hideTabs';
+    st.textContent = '#docTabs { display: none !important; }';
+    document.head.append(st);
+  }
   const attrs = [];
   for (const el of document.body.querySelectorAll('[title], [placeholder], [aria-label]')) {
+    if (el.closest('#docTabs')) continue;
     for (const a of ['title', 'placeholder', 'aria-label']) if (el.hasAttribute(a)) attrs.push(a + '=' + el.getAttribute(a));
   }
-  return { text: document.body.innerText, attrs };
+  return { text: document.body.innerText, attrs: attrs.sort() };
 }
 
 test('switching to Korean translates the interface as it changes, and English comes back unchanged', async () => {
