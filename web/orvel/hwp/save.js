@@ -12,6 +12,7 @@ import * as host from '../host.js';
 import { pathName, pathDir } from '../files/names.js';
 import { hwpRefresh, hwpMeta } from './refresh.js';
 import { FORMATS, hwpBase, nameForFormat, finalSaveName, stemLength } from './names.js';
+import { hwpPdfFontNote } from '../svgpdf/fontset.js';
 
 const PDF_FONTS_KEY = 'orvel-pdffonts';
 
@@ -67,6 +68,11 @@ export async function saveHwp(format, name, pdfOpts = {}) {
     if (!written) return false;
     const saved = pathName(written.path) || name;
     toast('Saved ' + (written.path || saved));
+    if (format === 'pdf') {
+      // What happened to the fonts, when there is something to say.
+      const note = hwpPdfFontNote(undefined, uiLang());
+      if (note) toast((uiLang() === 'ko' ? 'PDF 저장함 — ' : 'PDF saved — ') + note, false, 9000);
+    }
     if (format === 'pdf' || state.hwp !== hwp) return true;
     if (written.path) state.dir = pathDir(written.path);
     ed.notifySaved(saved).catch(() => {});

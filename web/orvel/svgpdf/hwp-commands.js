@@ -6,7 +6,6 @@ import { provide, has, hooks } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
 import { el } from '../ui/dom.js';
 import { updateUI } from '../ui/chrome.js';
-import { uiLang } from '../lang.js';
 import { loadBytes } from '../app/load.js';
 import { hwpConfirmDiscard } from '../hwp/document.js';
 import { saveHwp } from '../hwp/save.js';
@@ -14,7 +13,7 @@ import { leaveHwpLayout } from '../hwp/pane.js';
 import { rebuildMenus, defineHwpCommands } from '../hwp/menus.js';
 import { hwpBase } from '../hwp/names.js';
 import { hwpPdfBytes, pdfFontsWanted } from './hwp.js';
-import { localFontsRequest, hwpPdfFontNote } from './fontset.js';
+import { localFontsRequest } from './fontset.js';
 
 const messageOf = (e) => String((e && e.message) || e || 'unknown error');
 
@@ -27,16 +26,6 @@ export async function makeHwpPdf(opts = {}) {
   return hwpPdfBytes(ed, hwp.name, { ...opts, progress: (s) => toast(s) });
 }
 
-// The note after a PDF was made, or '' when nothing is worth saying.
-export function fontNote() {
-  return hwpPdfFontNote(undefined, uiLang());
-}
-
-function savedNote() {
-  const note = fontNote();
-  if (note) toast((uiLang() === 'ko' ? 'PDF 저장함 — ' : 'PDF saved — ') + note, false, 9000);
-}
-
 // Save HWP document as PDF, without the dialog.
 export async function hwpPdfDirect() {
   const hwp = state.hwp;
@@ -44,9 +33,8 @@ export async function hwpPdfDirect() {
   const useLocal = pdfFontsWanted();
   // Started within the click: a browser asks for permission only then.
   if (useLocal) localFontsRequest();
-  const ok = await saveHwp('pdf', hwpBase(hwp.name) + '.pdf', { useLocal });
-  if (ok) savedNote();
-  return ok;
+  // saveHwp shows the font note once the file is written.
+  return saveHwp('pdf', hwpBase(hwp.name) + '.pdf', { useLocal });
 }
 
 // Print: the pages as a PDF with this computer's fonts, handed to the
