@@ -10,12 +10,11 @@ import { trValue } from './translate.js';
 export const TR_ATTRS = ['title', 'placeholder', 'aria-label'];
 
 // Containers of document content and user input carry the class "notr"
-// (or data-notr, or the standard translate="no"); everything inside them is
-// left alone.
-// Inside such a container, an element of the interface's own (the "Page n"
-// label under a page, a handle's tip) carries "tr-ui" and is translated.
-// The classes ol-item (a bookmark) and cm-txt (a comment's text) mark content
-// wherever it is shown.
+// (or data-notr, or the standard translate="no"), and so do bookmark
+// entries (ol-item) and comment texts (cm-txt) wherever they are shown:
+// everything inside them is left alone. Inside such a container, an element
+// of the interface's own (the "Page n" label under a page, a handle's tip)
+// carries "tr-ui" and is translated; the nearest mark decides.
 const MARK = '.notr, [data-notr], [translate="no"], .ol-item, .cm-txt, .tr-ui';
 const SKIP_TAGS = new Set(['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEXTAREA', 'TEMPLATE']);
 
