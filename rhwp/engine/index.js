@@ -49,15 +49,52 @@ function defaultFontkit() {
   return fontkitPromise;
 }
 
+// The WOFF2 decoder in a worker: fontkit's own WOFF2 reading takes a second
+// or more per face on the frame's thread, the decoder a few milliseconds.
+// Without the worker (it failed to start in time) fontkit reads WOFF2 itself.
+let decoderReady = null;
+const pendingDecodes = new Map();
+let decodeSeq = 0;
+function woff2Worker() {
+  if (!decoderReady) {
+    decoderReady = new Promise((resolve) => {
+      let w;
+      try { w = new Worker(new URL('./woff2-worker.js', import.meta.url)); } catch { resolve(null); return; }
+      const timer = setTimeout(() => resolve(null), 8000);
+      w.onmessage = (e) => {
+        const d = e.data || {};
+        if (d.ready) { clearTimeout(timer); resolve(w); return; }
+        const p = pendingDecodes.get(d.id);
+        if (!p) return;
+        pendingDecodes.delete(d.id);
+        p(d.error ? null : d.bytes);
+      };
+      w.onerror = () => { clearTimeout(timer); resolve(null); };
+    });
+  }
+  return decoderReady;
+}
+
+async function woff2ToTtf(bytes) {
+  const w = await woff2Worker();
+  if (!w) return null;
+  return new Promise((resolve) => {
+    const id = ++decodeSeq;
+    pendingDecodes.set(id, resolve);
+    w.postMessage({ id, bytes });
+  });
+}
+
 async function defaultLoader() {
   if (inBrowser) {
     const base = new URL('../fonts/', import.meta.url);
-    // fontkit reads the WOFF2 files itself (the reference decoder's web
-    // build needs eval, which the frame's policy forbids).
+    woff2Worker();
     return async (file) => {
       const r = await fetch(new URL(file + '.woff2', base));
       if (!r.ok) return null;
-      return new Uint8Array(await r.arrayBuffer());
+      const bytes = new Uint8Array(await r.arrayBuffer());
+      const ttf = await woff2ToTtf(bytes);
+      return ttf && ttf.length ? ttf : bytes;
     };
   }
   const m = await import('./node-fonts.js');
