@@ -60,7 +60,7 @@ before(async () => {
 });
 after(async () => { await h.close(); t.remove(); });
 
-test('in the web view: decoded web fonts, an installed font through the query, and a PDF page that looks like the browser\'s', async () => {
+test('in the web view: decoded web fonts, an installed font through the query, and a PDF page that looks like the browser\'s', async (tc) => {
   const out = await h.page.evaluate(async (svg) => {
     window.queryLocalFonts = async () => [{
       family: 'Barun Local', fullName: 'Barun Local', postscriptName: 'NanumBarunGothic', style: 'Regular',
@@ -96,6 +96,7 @@ test('in the web view: decoded web fonts, an installed font through the query, a
   } finally { await browser.close(); }
   execFileSync('pdftoppm', ['-r', '96', '-png', '-singlefile', pdf, t.path('poppler')]);
   const [mean, far] = py(COMPARE, t.path('poppler.png'), t.path('browser.png')).trim().split(' ').map(Number);
+  tc.diagnostic(`poppler against the browser: mean difference ${mean.toFixed(2)} of 255, ${(far * 100).toFixed(3)} % of pixels more than 64 apart`);
   assert.ok(mean < 2.5, 'mean difference ' + mean);
   assert.ok(far < 0.004, 'share of pixels far apart ' + far);
 });
