@@ -46,7 +46,11 @@ async function pageRun(file, name) {
       const o = window.__orvelTest;
       const { openableBytes: open } = await import('/orvel/crypt/opening.js');
       // The password is typed at once: what is timed is the handler's work.
-      o.provide('openableBytes', (bytes, n, opts = {}) => open(bytes, n, { ...opts, ask: async () => 'u' }));
+      let handler = 0;
+      o.provide('openableBytes', async (bytes, n, opts = {}) => {
+        const t = performance.now();
+        try { return await open(bytes, n, { ...opts, ask: async () => 'u' }); } finally { handler = performance.now() - t; }
+      });
       const data = new Uint8Array(await (await fetch('/__bench/doc.pdf')).arrayBuffer());
       const t0 = performance.now();
       await o.openFiles(o.desktopFiles([{ name: docName, data, dir: '/tmp' }]));
@@ -59,7 +63,7 @@ async function pageRun(file, name) {
       const t1 = performance.now();
       const ok = await o.saveDoc(false);
       if (!ok) throw new Error('save did not finish');
-      return { opened, saved: handed - t1, size, crypt: !!o.state.crypt };
+      return { opened, handler, saved: handed - t1, size, crypt: !!o.state.crypt };
     }, name);
   } finally {
     await h.close();
@@ -75,7 +79,7 @@ for (let run = 0; run < RUNS; run++) {
     if (r.crypt !== (key === 'enc')) throw new Error(name + ': protection not as expected');
     rows[key].open.push(r.opened);
     rows[key].save.push(r.saved);
-    console.log(`run ${run + 1} ${name}: first page painted ${ms(r.opened)}, save at the shell after ${ms(r.saved)} (${(r.size / 1048576).toFixed(1)} MiB)`);
+    console.log(`run ${run + 1} ${name}: first page painted ${ms(r.opened)} (password handler ${ms(r.handler)}), save at the shell after ${ms(r.saved)} (${(r.size / 1048576).toFixed(1)} MiB)`);
   }
 }
 const o = median(rows.enc.open) / median(rows.plain.open);
