@@ -203,3 +203,18 @@ test('opening a PDF here over unsaved changes asks first: Cancel keeps the docum
   assert.deepEqual(r, { hwp: null, mode: false, pane: true, name: 'p.pdf', pages: 11, editorDirty: false });
   assert.deepEqual(hwpErrors(), []);
 });
+
+test('Close HWP document from the menus goes back to the example PDF', async () => {
+  const data = [...readFileSync(CORPUS + 'hwpxlib__HeaderFooter.hwpx')];
+  assert.equal(await h.page.evaluate((d) => window.__orvelTest.openFiles([{ name: 'two.hwpx', data: new Uint8Array(d) }], { here: true }), data), true);
+  const editorBefore = await h.page.evaluate(() => window.__orvelHwp.state._hwpEd);
+  assert.ok(editorBefore, 'the editor is reused');
+  await h.page.evaluate(async () => (await import('/orvel/menu/index.js')).runMenu('hwpClose'));
+  await h.page.waitForFunction(() => !window.__orvelHwp.state.hwp && window.__orvelTest.state.sample, null, { timeout: 10000 });
+  const r = await h.page.evaluate(() => ({
+    mode: document.body.classList.contains('hwpmode'), name: window.__orvelTest.state.name, tool: window.__orvelTest.state.tool,
+    frames: document.querySelectorAll('#hwpPane iframe').length,
+  }));
+  assert.deepEqual(r, { mode: false, name: 'sample.pdf', tool: 'select', frames: 1 });
+  assert.deepEqual(hwpErrors(), []);
+});

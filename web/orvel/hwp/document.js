@@ -8,6 +8,7 @@ import { isDirty } from '../doc/changes.js';
 import { readBytes } from '../files/read.js';
 import { showSample } from '../app/open.js';
 import { disconnectObservers } from '../stage/pages.js';
+import { setTool } from '../annot/tools.js';
 import { hwpEditor } from './editor.js';
 import { enterHwpLayout, leaveHwpLayout, showWait, hideWait, focusFrame } from './pane.js';
 import { hwpMeta, hwpRefresh } from './refresh.js';
@@ -61,7 +62,7 @@ export async function closeHwp() {
   if (!state.bytes) {
     try { await showSample(); } catch (e) { console.error('sample failed:', e); }
   }
-  state.tool = 'select';
+  try { setTool('select'); } catch { state.tool = 'select'; }
   return true;
 }
 
