@@ -3,7 +3,8 @@
 // the R6 hardened hash), which password matched, and the per-object keys.
 // No DOM.
 import { md5, sha256, sha384, sha512, rc4, aesCbc } from './ciphers.js';
-import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin } from './bytes.js';
+import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin, toBinStr, fromBinStr } from './bytes.js';
+import { forge } from './forge.js';
 import { PDF_PAD } from './security.js';
 
 const EMPTY = new Uint8Array(0);
@@ -37,21 +38,32 @@ export function userKeyOk(sec, key) {
 
 // The R6 hardened hash (ISO 32000-2 algorithm 2.B): at least 64 rounds of
 // AES-128 over 64 repetitions of (password + K + extra), each followed by
-// the SHA-2 that the round's output picks.
+// the SHA-2 that the round's output picks. It runs on node-forge's binary
+// strings throughout: converting about 15 KB each way every round cost a
+// sixth of its time.
 export function hash2B(pw, salt, extra = EMPTY) {
-  let K = sha256(pw, salt, extra);
+  const f = forge();
+  const digest = (name, data) => {
+    const md = f.md[name].create();
+    md.update(data);
+    return md.digest().getBytes();
+  };
+  const pwS = toBinStr(pw);
+  const extraS = toBinStr(extra);
+  let K = digest('sha256', pwS + toBinStr(salt) + extraS);
   for (let i = 0; ; i++) {
-    const one = concat(pw, K, extra);
-    const k1 = new Uint8Array(one.length * 64);
-    for (let r = 0; r < 64; r++) k1.set(one, r * one.length);
-    const E = aesCbc(true, K.subarray(0, 16), K.subarray(16, 32), k1, false);
+    const c = f.cipher.createCipher('AES-CBC', K.substring(0, 16));
+    c.start({ iv: K.substring(16, 32) });
+    c.update(f.util.createBuffer((pwS + K + extraS).repeat(64)));
+    c.finish(() => true);
+    const E = c.output.getBytes();
     let sum = 0;
-    for (let b = 0; b < 16; b++) sum += E[b];
+    for (let b = 0; b < 16; b++) sum += E.charCodeAt(b);
     const pick = sum % 3;
-    K = pick === 0 ? sha256(E) : pick === 1 ? sha384(E) : sha512(E);
-    if (i >= 63 && E[E.length - 1] <= i - 31) break;
+    K = digest(pick === 0 ? 'sha256' : pick === 1 ? 'sha384' : 'sha512', E);
+    if (i >= 63 && E.charCodeAt(E.length - 1) <= i - 31) break;
   }
-  return K.slice(0, 32);
+  return fromBinStr(K.substring(0, 32));
 }
 
 // The password as the bytes to try. R5/R6: UTF-8, at most 127 bytes.
