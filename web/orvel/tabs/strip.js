@@ -88,7 +88,7 @@ export function wireTabStrip(container) {
   if (!host.onTabs(renderDocTabs)) return false;
   strip.hidden = false;
   document.body.classList.add('has-tabs');
-  onLangChange(() => renderDocTabs(tabs));
+  onLangChange(() => { if (strip.childElementCount) renderDocTabs(tabs); });
   wireTabKeys();
   return true;
 }
