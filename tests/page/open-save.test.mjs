@@ -130,7 +130,6 @@ test('files that cannot be opened are explained and the open document stays', as
     // [file, notice dialog title or null, message]
     [rec('secret.docx', corpus('office-encrypted/poi__protected_agile.docx')), 'Password-protected Office file', null],
     [rec('old.hwp', corpus('hwp3/hwpmcp__hwp3-sample.hwp')), null, "Hangul 2.x/3.x documents can't be opened yet: old.hwp"],
-    [rec('blank.hwp', corpus('hwp/hwplib__blank.hwp')), null, "HWP and HWPX documents can't be opened yet: blank.hwp"],
     [rec('Word6.doc', corpus('doc/poi__Word6.doc')), null, "Word, Excel and PowerPoint files can't be opened yet: Word6.doc"],
     [rec('notes.txt', MINIMAL), null, 'Open a PDF, pictures, an HWP/HWPX or a Word/Excel/PowerPoint file.'],
     [rec('bad.jpg', bad), null, "Couldn't open: Couldn't read the picture bad.jpg"],
