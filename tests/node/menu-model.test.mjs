@@ -219,3 +219,16 @@ test('ribbon tabs: the stored tab when available, else Home, else the first; fil
   const inDesk = new Set(commandsOf(menuModel(env())).map((x) => x.id));
   assert.deepEqual(tabGroups(help, (id) => inDesk.has(id)), [['guide', 'keys'], ['update', 'about']]);
 });
+
+test('in HWP mode the editor\'s menus stand between File and AI, their items following the editor', () => {
+  const editorMenus = [{ key: 'rh-edit', label: 'Edit', items: [SEP,
+    { id: 'rx:edit:undo', label: 'Undo', editor: true, enabled: false, keyText: 'Ctrl+Z' }, SEP, SEP,
+    { id: 'rx:edit:bold', label: 'Bold', editor: true, enabled: true, checked: true, checkable: true }, SEP] }];
+  const e = env({ hwp: true, editorMenus });
+  const model = menuModel(e);
+  assert.deepEqual(model.map((m) => m.key), ['File', 'rh-edit', 'AI', 'Help']);
+  const json = nativeModel(model, 'en').menus[1];
+  assert.deepEqual(json.items, [{ id: 'rx:edit:undo', label: 'Undo' }, { sep: true }, { id: 'rx:edit:bold', label: 'Bold', check: true }]);
+  const st = menuState(model, e);
+  assert.deepEqual([st['rx:edit:undo'], st['rx:edit:bold'], st.save.e], [{ e: false, c: false }, { e: true, c: true }, true]);
+});

@@ -25,6 +25,18 @@ export { defineCommand, toggleRibbonFold };
 
 const refit = () => { if (state.fit !== 'custom') applyFit(); };
 
+// The hosted HWP editor's menus, read afresh on every build while an HWP
+// document is open: a list of {key, label, items}, where an editor item is
+// {id, label, editor: true, enabled, checked, checkable, keyText, run}.
+// Without a source (or with an empty answer) the page's View menu stands in.
+let editorSource = null;
+export function setEditorMenus(fn) { editorSource = typeof fn === 'function' ? fn : null; }
+
+function editorMenus() {
+  if (!state.hwp || !editorSource) return null;
+  try { return editorSource() || null; } catch (e) { console.error('editor menus:', e); return null; }
+}
+
 function environment() {
   return {
     lang: uiLang(),
@@ -33,7 +45,7 @@ function environment() {
     store: !!window.ORVEL_STORE,
     facts: pageFacts(),
     has: hasCommand,
-    editorMenus: null,
+    editorMenus: editorMenus(),
   };
 }
 
@@ -145,6 +157,7 @@ function install() {
   const styleBtn = document.getElementById('bMenuStyle');
   if (styleBtn) styleBtn.addEventListener('click', () => setMenuStyle(prefs.style() === 'classic' ? 'ribbon' : 'classic'));
   onToolChange(() => refreshRibbon());
+  document.addEventListener('fullscreenchange', () => { refreshRibbon(); scheduleSync(); });
   wirePanels();
   wireKeys();
   wireTips();
