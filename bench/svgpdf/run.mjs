@@ -44,7 +44,7 @@ function pageSvg(n) {
   return out.join('\n');
 }
 
-const HWPX = '/work/shared/corpus/hwpx/hwpxlib__error__20241104__mot.hwpx';
+const HWPX = new URL('../../../shared/corpus/hwpx/hwpxlib__error__20241104__mot.hwpx', import.meta.url).pathname;
 // The editor's built web fonts when they are there, else the test fonts.
 const BUILT = new URL('../../web/rhwp/fonts/', import.meta.url);
 const fontDir = existsSync(new URL('NanumGothic-Regular.woff2', BUILT)) ? BUILT : webFontDir();

@@ -137,7 +137,10 @@ const handler = {
   },
   async getDocumentState() {
     const ed = app.editor;
-    return { dirty: !!(ed && ed.dirty), pageCount: ed ? ed.pageCount : 0, name: app.name, format: ed ? ed.doc.format : null };
+    if (!ed) return { dirty: false, pageCount: 0, name: app.name, format: null, formats: [], losses: {} };
+    const losses = {};
+    for (const f of ed.formats) if (f !== ed.doc.format) losses[f] = ed.losses(f);
+    return { dirty: !!ed.dirty, pageCount: ed.pageCount, name: app.name, format: ed.doc.format, formats: ed.formats, losses };
   },
   async notifySaved(name) {
     if (app.editor) app.editor.markSaved();

@@ -111,6 +111,12 @@ export class Editor {
     return this.exporters.hwp(this.doc);
   }
 
+  /** The formats this document can be saved in. */
+  get formats() { return ['hwpx', 'hwp'].filter((f) => this.exporters[f]); }
+
+  /** What saving in `target` would leave out: [{key, label, count}], empty for the document's own format. */
+  losses(target) { return this.exporters.losses ? this.exporters.losses(this.doc, target) : []; }
+
   /** Every paragraph in document order (bodies, cells, headers, footers). */
   allParas() {
     const out = [];

@@ -129,11 +129,17 @@ async function readers(format) {
   return { read: m.readHwp, write: m.writeHwp };
 }
 
-async function exportersFor(format) {
+// Either format can be written from a document read from either: the same
+// format keeps what was not edited as stored, the other one converts.
+async function exportersFor() {
   const out = {};
-  try { out.hwpx = (await readers('hwpx')).write; } catch { /* not available */ }
-  try { out.hwp = (await readers('hwp')).write; } catch { /* not available */ }
-  if (format === 'hwp' && !out.hwp) delete out.hwp;
+  try {
+    await readers('hwpx');  // the zip library in place
+    const m = await import('./hwp5/index.js');
+    out.hwpx = (doc) => m.exportDocument(doc, 'hwpx');
+    out.hwp = (doc) => m.exportDocument(doc, 'hwp');
+    out.losses = (doc, target) => m.conversionLosses(doc, target);
+  } catch { /* not available */ }
   return out;
 }
 

@@ -5,9 +5,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { corpus } from './lib/fixtures.mjs';
 import { openPage } from './lib/harness.mjs';
 
-const CORPUS = '/work/shared/corpus/hwpx/';
+const CORPUS = corpus('hwpx/');
 const DOC = 'hwpxlib__SimpleCompose.hwpx';
 const SAVED_PATH = '/home/user/문서/최종 보고서.hwpx';
 
@@ -78,7 +79,7 @@ test('Save offers HWPX, writes through the shell and takes the written name', as
   const opts = Object.fromEntries(await h.page.$$eval('#hwpSaveFormat option', (os) => os.map((o) => [o.value, o.disabled])));
   assert.deepEqual(Object.keys(opts), ['hwpx', 'pdf', 'hwp']);
   assert.equal(opts.hwpx, false);
-  assert.equal(opts.hwp, true, 'HWP waits until the editor says it writes it');
+  assert.equal(opts.hwp, false, 'the editor writes HWP too');
   assert.equal(await h.page.inputValue('#hwpSaveFormat'), 'hwpx');
   assert.equal(await h.page.inputValue('#hwpSaveName'), 'REPORT.hwpx');
   await h.page.fill('#hwpSaveName', '  draft  ');
@@ -181,7 +182,7 @@ test('files dropped on the editor go to a new tab through the page, and the HWP 
 });
 
 test('opening a PDF here over unsaved changes asks first: Cancel keeps the document, Discard leaves it', async () => {
-  const pdf = [...readFileSync('/work/shared/corpus/pdf/pdfjs__labelled_pages.pdf')];
+  const pdf = [...readFileSync(corpus('pdf/pdfjs__labelled_pages.pdf'))];
   const ask = () => h.page.evaluate((data) => window.__orvelTest.openFiles([{ name: 'p.pdf', data: new Uint8Array(data) }], { here: true }), pdf);
   let opened = ask();
   await h.page.waitForSelector('dialog.modal button.danger', { timeout: 10000 });
@@ -217,4 +218,32 @@ test('Close HWP document from the menus goes back to the example PDF', async () 
   }));
   assert.deepEqual(r, { mode: false, name: 'sample.pdf', tool: 'select', frames: 1 });
   assert.deepEqual(hwpErrors(), []);
+});
+
+test('saving in the other format names what would be lost and writes nothing unless the user agrees', async (t) => {
+  // A page of its own: its saves must not rename the document the other tests use.
+  const g = await openPage({
+    testHooks: true,
+    replies: { take_open_files: [{ name: 'lines.hwpx', data: [...readFileSync(CORPUS + 'hwpxlib__SimpleLine.hwpx')], dir: '/home/user' }] },
+  });
+  t.after(() => g.close());
+  await g.page.waitForFunction(() => window.__orvelHwp && window.__orvelHwp.state.hwp && window.__orvelHwp.state.hwp.pages > 0, null, { timeout: 60000 });
+  await g.page.evaluate(() => {
+    window.__saved = [];
+    window.orvel.save = (f, d) => { window.__saved.push([f, d.byteLength]); return Promise.resolve({ path: '/home/user/' + f }); };
+  });
+  const ask = async (button) => {
+    const done = g.page.evaluate(() => window.__orvelHwp.saveHwp('hwp', 'x.hwp'));
+    await g.page.waitForSelector('dialog.modal li');
+    const r = await g.page.evaluate(() => ({ title: document.querySelector('dialog.modal h2').textContent,
+      items: [...document.querySelectorAll('dialog.modal li')].map((li) => li.textContent) }));
+    await g.page.click(`dialog.modal button[data-id="${button}"]`);
+    return { ...r, done: await done };
+  };
+  assert.deepEqual(await ask('cancel'), { title: 'Some content would be lost', items: ['Drawing objects and text boxes'], done: false });
+  assert.deepEqual(await g.page.evaluate(() => window.__saved), []);
+  assert.equal((await ask('save')).done, true);
+  const [[name, size]] = await g.page.evaluate(() => window.__saved);
+  assert.equal(name, 'x.hwp');
+  assert.ok(size >= 2048);
 });

@@ -6,10 +6,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
+import { corpus } from './lib/fixtures.mjs';
 import { openPage } from './lib/harness.mjs';
 import { tempDir, qpdfCheck } from '../node/lib/svgpdf-fixtures.mjs';
 
-const DOC = '/work/shared/corpus/hwpx/hwpxlib__error__20241104__mot.hwpx';
+const DOC = corpus('hwpx/hwpxlib__error__20241104__mot.hwpx');
 
 let h;
 let t;

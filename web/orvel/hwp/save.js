@@ -48,6 +48,27 @@ async function writeOut(bytes, name) {
   return { path: typeof r.path === 'string' ? r.path : '' };
 }
 
+// Saving in the other HWP format converts a declared set of features; when
+// the document holds more, the user is told what would be left out and
+// decides. → true to go on.
+async function acceptLosses(ed, format) {
+  let s;
+  try { s = await ed.getDocumentState(); } catch { return true; }
+  const lost = s && s.format && s.format !== format && s.losses && Array.isArray(s.losses[format]) ? s.losses[format] : [];
+  if (!lost.length) return true;
+  const body = el('div');
+  body.append(el('p', 'modal-text', 'Saving as ' + format.toUpperCase() + ' converts the document. These parts of it would not be kept:'));
+  const list = el('ul', 'modal-text');
+  for (const l of lost) list.append(el('li', null, String(l.label) + (l.count > 1 ? ' (' + l.count + ')' : '')));
+  body.append(list);
+  const r = await openDialog({
+    title: 'Some content would be lost',
+    body,
+    buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'save', label: 'Save anyway', danger: true }],
+  });
+  return !!r && r.button === 'save';
+}
+
 // format: "hwpx", "hwp" or "pdf"; name: the suggested file name; pdfOpts:
 // the PDF maker's options (local fonts). → true when written.
 export async function saveHwp(format, name, pdfOpts = {}) {
@@ -60,6 +81,7 @@ export async function saveHwp(format, name, pdfOpts = {}) {
       if (!has('hwpPdfBytes')) throw new Error('Saving as PDF is not available yet.');
       bytes = host.toBytes(await hooks.hwpPdfBytes(pdfOpts));
     } else {
+      if (!(await acceptLosses(ed, format))) return false;
       toast('Saving…');
       bytes = format === 'hwp' ? await ed.exportHwp() : await ed.exportHwpx();
     }
