@@ -85,7 +85,7 @@ test('every pattern is anchored, the fixed lists hold their texts, and the table
   assert.equal(UI_KO['E-mail'] ?? '이메일', '이메일');
   assert.equal(UI_KO['Korean + English'], '한국어 + English');
   // Entries beyond the shared lists are for texts the page's own code or
-  // markup holds; a key found nowhere is a leftover or a typo.
+  // markup (or the editor layer it shows) holds; a key found nowhere is a leftover or a typo.
   const web = fileURLToPath(new URL('../../web/', import.meta.url));
   const files = [join(web, 'index.html')];
   const walk = (dir) => {
@@ -95,6 +95,8 @@ test('every pattern is anchored, the fixed lists hold their texts, and the table
     }
   };
   walk(join(web, 'orvel'));
+  // The HWP editor layer's texts the page shows (conversion losses, for one).
+  walk(fileURLToPath(new URL('../../rhwp/engine/', import.meta.url)));
   const source = files.map((f) => readFileSync(f, 'utf8')).join('\n');
   const shared = new Set([...Object.keys(KO_CHROME), ...Object.keys(KO_COMMON)]);
   // Labels the code completes: "Top" + " (mm)", a lead sentence + " Use".

@@ -11,6 +11,7 @@ import { encryptPdf } from './encrypt.js';
 import { makeGate } from './gate.js';
 import { askPassword } from './prompt.js';
 import { openProtect } from './protect.js';
+import { defineCommand } from '../menu/commands.js';
 
 export const gate = makeGate({ state, ask: askPassword, toast, refresh: updateUI });
 
@@ -28,6 +29,7 @@ provide('openableBytes', (bytes, name, opts = {}) => openableBytes(bytes, name, 
 provide('allowed', gate.allowed);
 provide('protectOut', protectOut);
 provide('openProtect', () => openProtect(gate));
+defineCommand('protect', () => openProtect(gate));
 
 if (window.__orvelWantTest) {
   window.__orvelCrypt = { gate, openProtect: () => openProtect(gate), askPassword, protectOut };

@@ -52,6 +52,7 @@ const DEFAULTS = {
   openInTabs: null,        // (files, opts) → true when the files went to tabs
   webOpenElsewhere: null,  // (files, opts) → true when a new browser tab took them
   slidesOpen: () => false, // the slide-deck maker is open
+  printPdf: null,          // (pdf bytes, {dpi, rotate}) through the print path
   captureForbidden: () => false, // the document may not be shown outside its window (no previews)
   openSlides: null,        // (pictures) into the slide-deck maker
   insertFiles: null,       // (files, position, message) pages of further files

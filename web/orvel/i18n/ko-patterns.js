@@ -137,4 +137,9 @@ export const UI_KO_RE = [
   [/^the margins leave nothing of page (\d+)$/, '여백을 빼면 $1쪽에 남는 것이 없습니다'],
   [/^Colour (#[0-9a-fA-F]{3,8})$/, '색 $1'],
   [/^Save (.+\.(?:hwpx?|pdf))$/i, '$1 저장'],
+  [/^Saving as (HWPX?) converts the document\. These parts of it would not be kept:$/, '$1(으)로 저장하면 문서를 변환합니다. 다음 내용은 남지 않습니다:'],
+  [/^(.+) \((\d+)\)$/, (m, tr) => { const k = tr(m[1]); return k === undefined ? undefined : k + ' (' + m[2] + ')'; }],
+  [/^Couldn't prepare the pages for printing: (.*)$/, (m, tr) => '인쇄할 쪽을 준비하지 못했습니다: ' + detail(m[1], tr)],
+  [/^Couldn't make the PDF: (.*)$/, (m, tr) => 'PDF를 만들지 못했습니다: ' + detail(m[1], tr)],
+  [/^Opened as (.+) — not saved yet$/, '$1(으)로 열었습니다 — 아직 저장하지 않음'],
 ];

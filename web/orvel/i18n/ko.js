@@ -172,4 +172,29 @@ const KO_MENU = {
   'Show or hide the ribbon': '리본 보이기/숨기기',
 };
 
-export const UI_KO = { ...KO_CHROME, ...KO_COMMON, ...KO_FRAME, ...KO_ANNOT, ...KO_PAGES, ...KO_DECO, ...KO_FILES, ...KO_SECURITY, ...KO_MENU };
+// HWP documents: the host's questions, the Save dialog and conversions,
+// PDFs made from the editor's pages.
+const KO_HWP = {
+  'has changes that are not saved. Close it anyway?': '문서에 저장하지 않은 변경 내용이 있습니다. 그래도 닫을까요?',
+  'HWPX opens in Hangul (한글 2014 and later) and in Orvel. PDF keeps the look of every page for anyone to read and print.':
+    'HWPX는 한글(한글 2014 이상)과 Orvel에서 열립니다. PDF는 모든 쪽의 모양을 그대로 담아 누구나 읽고 인쇄할 수 있습니다.',
+  'Pages are saved as vectors with real text: sharp at any size, small, and searchable. To keep editing, save as HWPX too.':
+    '쪽을 실제 글자가 든 벡터로 저장합니다. 어떤 크기에서도 선명하고 작으며 검색할 수 있습니다. 계속 편집하려면 HWPX로도 저장하세요.',
+  "Older binary format — use it only when HWPX can't be opened.": '예전 바이너리 형식입니다 — HWPX를 열 수 없을 때만 쓰세요.',
+  "Put this computer's fonts in the PDF (looks the same everywhere)": '이 컴퓨터의 글꼴을 PDF에 넣기 (어디서나 똑같이 보임)',
+  'Some content would be lost': '일부 내용이 사라집니다',
+  'Save anyway': '그래도 저장',
+  'Footnotes and endnotes': '각주와 미주',
+  'Drawing objects and text boxes': '그리기 개체와 글상자',
+  'Equations': '수식',
+  'Charts': '차트',
+  'Fields, form fields and hyperlinks': '필드, 양식 개체와 하이퍼링크',
+  'Automatic numbers': '자동 번호',
+  'Hidden comments': '숨은 설명',
+  'Page hiding and page number changes': '감추기와 새 쪽 번호',
+  'Paragraph numbering and bullets': '문단 번호와 글머리표',
+  'Tracked changes (deletions are applied)': '변경 추적 (지운 내용은 반영됨)',
+  'Other objects': '기타 개체',
+};
+
+export const UI_KO = { ...KO_CHROME, ...KO_COMMON, ...KO_FRAME, ...KO_ANNOT, ...KO_PAGES, ...KO_DECO, ...KO_FILES, ...KO_SECURITY, ...KO_MENU, ...KO_HWP };

@@ -89,4 +89,6 @@ export async function hwpToWorkbench() {
 }
 
 provide('hwpPdfBytes', (opts = {}) => makeHwpPdf({ useLocal: opts.useLocal, printing: opts.printing }));
-defineHwpCommands({ hwpPdf: hwpPdfDirect, hwpPrint, hwpWork: hwpToWorkbench });
+// Print needs the page's print path; until it is part of the page the
+// item stays greyed rather than failing when chosen.
+defineHwpCommands({ hwpPdf: hwpPdfDirect, hwpWork: hwpToWorkbench, ...(has('printPdf') ? { hwpPrint } : {}) });
