@@ -19,7 +19,7 @@ test('an HWPX document opens in the editor in a tab of the shell and an edit is 
     const f = document.querySelector('#hwpPane iframe');
     const d = f && f.contentDocument;
     const canvases = d ? d.querySelectorAll('#scroll-container canvas').length : 0;
-    return canvases ? { canvases, frame: new URL(f.src).pathname, mode: document.body.classList.contains('hwpmode'),
+    return canvases && document.title !== 'Orvel' ? { canvases, frame: new URL(f.src).pathname, mode: document.body.classList.contains('hwpmode'),
       info: document.getElementById('docInfo').textContent, title: document.title } : null;
   })()`), { timeout: 60000, what: 'the editor to show the pages' });
   assert.deepEqual(shown, { canvases: 1, frame: '/rhwp/', mode: true, info: 'HWPX · 1 page', title: '보고서.hwpx — Orvel' });
@@ -34,5 +34,5 @@ test('an HWPX document opens in the editor in a tab of the shell and an edit is 
   for (const type of ['mousePressed', 'mouseReleased']) await Input.dispatchMouseEvent({ type, x, y, button: 'left', clickCount: 1 });
   await Input.insertText({ text: 'x' });
   await waitFor(() => o.page.evaluate('window.__orvelState().dirty'), { timeout: 5000, what: 'the unsaved state' });
-  assert.match(await o.page.evaluate('document.title'), /^● 보고서\.hwpx — Orvel$/);
+  await waitFor(async () => /^● 보고서\.hwpx — Orvel$/.test(await o.page.evaluate('document.title')), { timeout: 5000, what: 'the unsaved mark in the title' });
 });
