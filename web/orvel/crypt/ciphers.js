@@ -1,8 +1,9 @@
 // The primitives of the security handler on Uint8Arrays: MD5 and SHA-2
-// (node-forge), RC4 (here: a few lines, and much faster than going through
-// binary strings), AES-CBC (node-forge) and random bytes. No DOM.
+// (node-forge), RC4 and AES-CBC (here, on typed arrays: much faster than
+// going through binary strings) and random bytes. No DOM.
 import { forge } from './forge.js';
 import { toBinStr, fromBinStr } from './bytes.js';
+import { expandKey, cbcEncrypt, cbcDecrypt } from './aes.js';
 
 function digest(name, parts) {
   const md = forge().md[name].create();
@@ -32,20 +33,31 @@ export function rc4(key, data) {
   return out;
 }
 
-const NO_PADDING = () => true;
-
 // AES-CBC with a 16-, 24- or 32-byte key. encrypt: true to encrypt.
 // padded: PKCS#7 padding added (encrypting) or checked and removed
-// (decrypting); otherwise data must be whole blocks. Decrypting with
-// padding gives null when the padding is not valid.
+// (decrypting); otherwise only whole blocks are used. Decrypting with
+// padding gives null when the data or its padding is not valid.
 export function aesCbc(encrypt, key, iv, data, padded) {
-  const f = forge();
-  const c = encrypt ? f.cipher.createCipher('AES-CBC', toBinStr(key)) : f.cipher.createDecipher('AES-CBC', toBinStr(key));
-  c.start({ iv: toBinStr(iv) });
-  c.update(f.util.createBuffer(toBinStr(data)));
-  const ok = padded ? c.finish() : c.finish(NO_PADDING);
-  if (!ok) return null;
-  return fromBinStr(c.output.getBytes());
+  const keys = expandKey(key);
+  if (encrypt) {
+    let input = data;
+    if (padded) {
+      const pad = 16 - (data.length % 16);
+      input = new Uint8Array(data.length + pad);
+      input.set(data);
+      input.fill(pad, data.length);
+    } else if (data.length % 16) {
+      input = data.subarray(0, data.length - (data.length % 16));
+    }
+    return cbcEncrypt(keys, iv, input);
+  }
+  if (padded && (data.length === 0 || data.length % 16)) return null;
+  const out = cbcDecrypt(keys, iv, data.length % 16 ? data.subarray(0, data.length - (data.length % 16)) : data);
+  if (!padded) return out;
+  const pad = out[out.length - 1];
+  if (pad < 1 || pad > 16) return null;
+  for (let i = out.length - pad; i < out.length; i++) if (out[i] !== pad) return null;
+  return out.subarray(0, out.length - pad);
 }
 
 export function randomBytes(n) {

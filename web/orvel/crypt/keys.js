@@ -3,6 +3,7 @@
 // the R6 hardened hash), which password matched, and the per-object keys.
 // No DOM.
 import { md5, sha256, sha384, sha512, rc4, aesCbc } from './ciphers.js';
+import { expandKey, cbcEncrypt } from './aes.js';
 import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin, toBinStr, fromBinStr } from './bytes.js';
 import { forge } from './forge.js';
 import { PDF_PAD } from './security.js';
@@ -43,27 +44,31 @@ export function userKeyOk(sec, key) {
 // sixth of its time.
 export function hash2B(pw, salt, extra = EMPTY) {
   const f = forge();
-  const digest = (name, data) => {
+  const digest = (name, bytes) => {
     const md = f.md[name].create();
-    md.update(data);
-    return md.digest().getBytes();
+    md.update(toBinStr(bytes));
+    return fromBinStr(md.digest().getBytes());
   };
-  const pwS = toBinStr(pw);
-  const extraS = toBinStr(extra);
-  let K = digest('sha256', pwS + toBinStr(salt) + extraS);
+  const first = new Uint8Array(pw.length + salt.length + extra.length);
+  first.set(pw); first.set(salt, pw.length); first.set(extra, pw.length + salt.length);
+  let K = digest('sha256', first);
   for (let i = 0; ; i++) {
-    const c = f.cipher.createCipher('AES-CBC', K.substring(0, 16));
-    c.start({ iv: K.substring(16, 32) });
-    c.update(f.util.createBuffer((pwS + K + extraS).repeat(64)));
-    c.finish(() => true);
-    const E = c.output.getBytes();
+    // K1 = (password, K, extra) 64 times, a whole number of AES blocks as
+    // K is 32, 48 or 64 bytes long and the rest repeats 64 times.
+    const one = pw.length + K.length + extra.length;
+    const K1 = new Uint8Array(one * 64);
+    for (let r = 0; r < 64; r++) {
+      const o = r * one;
+      K1.set(pw, o); K1.set(K, o + pw.length); K1.set(extra, o + pw.length + K.length);
+    }
+    const E = cbcEncrypt(expandKey(K.subarray(0, 16)), K.subarray(16, 32), K1);
     let sum = 0;
-    for (let b = 0; b < 16; b++) sum += E.charCodeAt(b);
+    for (let k = 0; k < 16; k++) sum += E[k];
     const pick = sum % 3;
     K = digest(pick === 0 ? 'sha256' : pick === 1 ? 'sha384' : 'sha512', E);
-    if (i >= 63 && E.charCodeAt(E.length - 1) <= i - 31) break;
+    if (i >= 63 && E[E.length - 1] <= i - 31) break;
   }
-  return fromBinStr(K.substring(0, 32));
+  return K.slice(0, 32);
 }
 
 // The password as the bytes to try. R5/R6: UTF-8, at most 127 bytes.

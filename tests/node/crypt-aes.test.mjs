@@ -1,0 +1,34 @@
+// The handler's own AES against Node's: every key size, both directions,
+// several lengths, padding kept and refused.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createCipheriv, randomBytes } from 'node:crypto';
+import { aesCbc } from '../../web/orvel/crypt/ciphers.js';
+
+test('AES-CBC gives what Node\'s crypto gives, and decrypts it back', () => {
+  for (const bits of [128, 192, 256]) {
+    for (const len of [0, 1, 15, 16, 17, 31, 32, 100, 4096]) {
+      const key = randomBytes(bits / 8);
+      const iv = randomBytes(16);
+      const data = randomBytes(len);
+      const c = createCipheriv(`aes-${bits}-cbc`, key, iv);
+      const want = Buffer.concat([c.update(data), c.final()]);
+      const got = aesCbc(true, new Uint8Array(key), new Uint8Array(iv), new Uint8Array(data), true);
+      assert.deepEqual(Buffer.from(got), want, `${bits} bits, ${len} bytes`);
+      assert.deepEqual(Buffer.from(aesCbc(false, new Uint8Array(key), new Uint8Array(iv), got, true)), data);
+    }
+  }
+});
+
+test('decrypting with padding refuses data whose padding or length is wrong', () => {
+  const key = new Uint8Array(16);
+  const iv = new Uint8Array(16);
+  const good = aesCbc(true, key, iv, new Uint8Array(20), true);
+  const flipped = good.slice();
+  flipped[flipped.length - 1] ^= 1;
+  assert.equal(aesCbc(false, key, iv, good.subarray(0, 20), true), null);
+  assert.equal(aesCbc(false, key, iv, new Uint8Array(0), true), null);
+  // A damaged last block almost never ends in valid padding.
+  const r = aesCbc(false, key, iv, flipped, true);
+  assert.ok(r === null || r.length < 32);
+});
