@@ -65,7 +65,13 @@ test('document page tests', async (t) => {
   const load = (file, name, opts = { fresh: true }) => T(([u, n, o]) => window.__orvelTest.loadUrl(u, n, o),
     [h.serve('/__fx/' + name, file), name, opts]);
   const lastState = async () => (await docStates(h)).at(-1);
-  const settle = () => h.page.waitForTimeout(200); // the report runs 120 ms after an update
+  // The report runs 120 ms after an update (later on a busy machine): wait
+  // until the shell has been told what the page now holds.
+  const settle = () => h.page.waitForFunction(() => {
+    const c = (window.__calls || []).filter((x) => x.name === 'doc_state').pop();
+    const s = window.__orvelState();
+    return !!c && c.args.doc === s.doc && c.args.dirty === s.dirty && c.args.name === s.name && c.args.title === document.title;
+  }, null, { timeout: 5000 });
 
   await t.test('unsaved changes follow save, undo and a further change', async () => {
     await load(MINIMAL, 'minimal.pdf');

@@ -18,6 +18,9 @@ async function start() {
   if (host.inShell()) document.body.classList.add('in-shell');
   if (window.matchMedia('(max-width: 720px)').matches) state.fit = 'width';
   wirePage();
+  // A message left by a tab that failed to open its files is read 600 ms
+  // after this page starts, not after its own files or the example loaded.
+  watchTabMessages();
   // The worker spins up while the shell hands over the files.
   startWorker().catch(() => {});
   if (window.__orvelWantTest) exposeTestHooks();
@@ -35,7 +38,6 @@ async function start() {
     try { await showSample(); } catch (e) { console.error('sample failed:', e); }
   }
   host.onOpenFiles((list) => { if (list.length) openTabFiles(desktopFiles(list)); });
-  watchTabMessages();
   scheduleSync();
 }
 
