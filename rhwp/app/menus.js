@@ -132,8 +132,8 @@ function el(tag, cls, text) {
   return e;
 }
 
-function item(spec, lang) {
-  const [cmd, ko, en, key] = spec;
+function item(def, lang) {
+  const [cmd, ko, en, key] = def;
   const it = el('div', 'md-item');
   it.dataset.cmd = cmd;
   it.appendChild(el('span', 'md-label', lang === 'ko' ? ko : en));
@@ -142,16 +142,16 @@ function item(spec, lang) {
 }
 
 function fill(dropdown, items, lang) {
-  for (const spec of items) {
-    if (spec === '-') dropdown.appendChild(el('div', 'md-sep'));
-    else if (spec.sub) {
+  for (const def of items) {
+    if (def === '-') dropdown.appendChild(el('div', 'md-sep'));
+    else if (def.sub) {
       const sub = el('div', 'md-sub');
-      sub.appendChild(el('span', 'md-label', lang === 'ko' ? spec.ko : spec.en));
+      sub.appendChild(el('span', 'md-label', lang === 'ko' ? def.ko : def.en));
       const panel = el('div', 'md-sub-panel');
-      fill(panel, spec.items, lang);
+      fill(panel, def.items, lang);
       sub.appendChild(panel);
       dropdown.appendChild(sub);
-    } else dropdown.appendChild(item(spec, lang));
+    } else dropdown.appendChild(item(def, lang));
   }
 }
 
@@ -172,9 +172,9 @@ export function buildMenuBar(bar, lang) {
 /** Builds #icon-toolbar's buttons. */
 export function buildToolbar(bar, lang) {
   bar.textContent = '';
-  for (const spec of TOOLBAR) {
-    if (spec === '-') { bar.appendChild(el('span', 'tb-sep')); continue; }
-    const [cmd, idx, ko, en, extra] = spec;
+  for (const def of TOOLBAR) {
+    if (def === '-') { bar.appendChild(el('span', 'tb-sep')); continue; }
+    const [cmd, idx, ko, en, extra] = def;
     const b = el('button', 'tb-btn');
     b.type = 'button';
     b.dataset.cmd = cmd;

@@ -64,7 +64,7 @@ function oneAtATime(files, file, kind) {
 }
 
 // Asks before unsaved changes are dropped for another file; false keeps them.
-async function mayReplace() {
+export async function mayReplace() {
   if (!hasDocument() || state.hwp || !isDirty()) return true;
   const text = el('p', 'modal-text');
   text.append(el('b', 'notr', state.name), ' has unsaved changes. Opening another file here discards them.');

@@ -4,9 +4,8 @@ import { state } from '../doc/state.js';
 import { toast } from '../ui/toast.js';
 import { openDialog } from '../ui/dialog.js';
 import { el, $ } from '../ui/dom.js';
-import { isDirty } from '../doc/changes.js';
 import { readBytes } from '../files/read.js';
-import { showSample } from '../app/open.js';
+import { showSample, mayReplace } from '../app/open.js';
 import { disconnectObservers } from '../stage/pages.js';
 import { setTool } from '../annot/tools.js';
 import { hwpEditor } from './editor.js';
@@ -86,21 +85,10 @@ function dropWorkbenchDocument() {
   if (old) old.destroy().catch(() => {});
 }
 
-async function pdfMayGo() {
-  if (!state.bytes || state.sample || !isDirty()) return true;
-  const text = el('p', 'modal-text');
-  text.append(el('b', 'notr', state.name), ' has unsaved changes. Opening another file here discards them.');
-  const r = await openDialog({
-    title: 'Unsaved changes', body: text,
-    buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'discard', label: 'Discard changes', danger: true }],
-  });
-  return !!r && r.button === 'discard';
-}
-
 // Opens an .hwp/.hwpx file in the editor. → true when shown.
 export async function openHwp(file) {
   if (state.hwp && !(await leaveHwp())) return false;
-  if (!(await pdfMayGo())) return false;
+  if (!(await mayReplace())) return false;
   const name = String(file.name || 'document.hwpx');
   const turn = ++openSeq;
   enterHwpLayout();
