@@ -38,10 +38,6 @@ QString pictureFilter(const QString& lang) {
                     "*.JPG *.JPEG *.PNG *.HEIC *.HEIF)");
 }
 
-QString caption(const QString& lang, const char* en, const char* ko) {
-  return QString::fromUtf8(lang == QLatin1String("ko") ? ko : en);
-}
-
 // Shows the file selected in the desktop's file manager; without one on the
 // session bus, opens its folder. Never opens the file itself.
 void revealPath(const QString& path) {
@@ -58,6 +54,10 @@ void revealPath(const QString& path) {
 }
 
 }  // namespace
+
+QString caption(const QString& lang, const char* en, const char* ko) {
+  return QString::fromUtf8(lang == QLatin1String("ko") ? ko : en);
+}
 
 void registerFileCommands(Shell& shell) {
   CommandDispatcher& d = shell.dispatcher();

@@ -5,6 +5,7 @@
 #include "diagnostics.h"
 #include "file_commands.h"
 #include "font_commands.h"
+#include "print_commands.h"
 #include "main_thread.h"
 #include "menu_model.h"
 #include "native_menu.h"
@@ -345,6 +346,7 @@ void Shell::registerMenuCommands() {
 void Shell::registerCommands() {
   registerFileCommands(*this);
   registerFontCommands(*this);
+  registerPrintCommands(*this);
   registerMenuCommands();
   registerTabCommands();
 

@@ -55,6 +55,8 @@ class Shell : public QObject {
   const PageServer& server() const { return *m_server; }
   const std::atomic<bool>& stopping() const { return m_stopping; }
   ShellWindow* window(const QString& label) const;
+  // The web view of a tab, or null once the tab is gone.
+  QWebEngineView* viewOf(const QString& tab) const;
 
  private:
   void registerCommands();
@@ -76,7 +78,6 @@ class Shell : public QObject {
   // Asks each page for its current unsaved state (the last report may be a
   // moment old), then calls `then` on the main thread.
   void refreshDirty(const QStringList& tabs, std::function<void()> then);
-  QWebEngineView* viewOf(const QString& tab) const;
   QString windowOfTab(const QString& tab) const;
   void showTab(const QString& window, const QString& tab, bool focus);
   void sendTabList(const QString& window);

@@ -70,10 +70,10 @@ test('info() asks the shell once: start-up\'s answer is kept', async () => {
   assert.equal(sent('app_info').length, 1);
 });
 
-test('off Windows, print goes to the shell and its failure is swallowed', async () => {
+test('off Windows, print goes to the shell, settles when it answers, and its failure is swallowed', async () => {
   const { win, sent } = load({ replies: { app_info: INFO, print_page: { error: 'no printer' } } });
   await settle();
-  assert.equal(win.print(), undefined);
+  assert.equal(await win.print(), undefined);
   await settle();
   assert.equal(sent('print_page').length, 1);
   const onWindows = load({ replies: { app_info: { ...INFO, os: 'windows' } } });

@@ -52,6 +52,29 @@ test('Save as PDF: the editor\'s pages with searchable text, named after the doc
   assert.equal(hwp.name, '보도자료.hwpx', 'saving a PDF leaves the HWP document as it was');
 });
 
+test('Print (Ctrl+P): every editor page on its own 200 dpi sheet, the HWP document left as it was', async () => {
+  const before = await h.page.evaluate(() => ({ ...window.__orvelHwp.state.hwp }));
+  await h.page.evaluate(() => {
+    window.__toasts = [];
+    new MutationObserver(() => window.__toasts.push(document.getElementById('toast').textContent))
+      .observe(document.getElementById('toast'), { childList: true, characterData: true, subtree: true });
+    // Printing waits here until the test has looked at the sheets.
+    window.print = () => new Promise((done) => { window.__printDone = done; });
+    document.activeElement?.blur();
+  });
+  await h.page.keyboard.press('Control+P');
+  await h.page.waitForFunction(() => typeof window.__printDone === 'function', null, { timeout: 60000 });
+  const sheets = await h.page.evaluate(() => [...document.querySelectorAll('#printSet img')].map((i) => [i.naturalWidth, i.naturalHeight]));
+  assert.equal(sheets.length, before.pages);
+  // The editor's A4 page (595.5 × 842.25 pt) at 200 dpi.
+  assert.deepEqual(sheets[0], [1654, 2340]);
+  await h.page.evaluate(() => window.__printDone());
+  await h.page.waitForFunction(() => !document.getElementById('printSet'));
+  const toasts = await h.page.evaluate(() => window.__toasts);
+  assert.ok(toasts.includes('Preparing to print — page 1 of ' + before.pages + '…'), toasts.join(' | '));
+  assert.deepEqual(await h.page.evaluate(() => ({ ...window.__orvelHwp.state.hwp })), before);
+});
+
 test('Convert to PDF and edit here: the PDF replaces the HWP document as an unsaved document', async () => {
   const pages = await h.page.evaluate(() => window.__orvelHwp.state.hwp.pages);
   const ok = await h.page.evaluate(async () => (await import('/orvel/svgpdf/hwp-commands.js')).hwpToWorkbench());

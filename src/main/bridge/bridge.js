@@ -183,7 +183,9 @@
   started.then((info) => {
     infoPromise = started;
     if (info && info.os !== 'windows') {
-      window.print = function print() { invoke('print_page', {}).catch(() => {}); };
+      // Settles once printing is done (or failed: ignored), so the page
+      // knows when it may take down what it prepared for paper.
+      window.print = function print() { return invoke('print_page', {}).then(() => undefined, () => undefined); };
     }
   }, () => {});
 })(__ORVEL_SECRET__, __ORVEL_ORIGIN__);

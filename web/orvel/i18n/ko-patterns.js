@@ -139,7 +139,6 @@ export const UI_KO_RE = [
   [/^Save (.+\.(?:hwpx?|pdf))$/i, '$1 저장'],
   [/^Saving as (HWPX?) converts the document\. These parts of it would not be kept:$/, '$1(으)로 저장하면 문서를 변환합니다. 다음 내용은 남지 않습니다:'],
   [/^(.+) \((\d+)\)$/, (m, tr) => { const k = tr(m[1]); return k === undefined ? undefined : k + ' (' + m[2] + ')'; }],
-  [/^Couldn't prepare the pages for printing: (.*)$/, (m, tr) => '인쇄할 쪽을 준비하지 못했습니다: ' + detail(m[1], tr)],
   [/^Couldn't make the PDF: (.*)$/, (m, tr) => 'PDF를 만들지 못했습니다: ' + detail(m[1], tr)],
   [/^Opened as (.+) — not saved yet$/, '$1(으)로 열었습니다 — 아직 저장하지 않음'],
 ];

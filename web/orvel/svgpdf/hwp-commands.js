@@ -89,6 +89,6 @@ export async function hwpToWorkbench() {
 }
 
 provide('hwpPdfBytes', (opts = {}) => makeHwpPdf({ useLocal: opts.useLocal, printing: opts.printing }));
-// Print needs the page's print path; until it is part of the page the
-// item stays greyed rather than failing when chosen.
+// Print needs the page's print path; a page without one keeps the item
+// greyed rather than failing when chosen.
 defineHwpCommands({ hwpPdf: hwpPdfDirect, hwpWork: hwpToWorkbench, ...(has('printPdf') ? { hwpPrint } : {}) });

@@ -15,3 +15,9 @@ export function toast(message, error = false, ms = 2400) {
   clearTimeout(timer);
   timer = setTimeout(() => box.classList.remove('show'), ms > 0 ? ms : 2400);
 }
+
+export function hideToast() {
+  const box = $('toast');
+  if (box) box.classList.remove('show');
+  clearTimeout(timer);
+}
