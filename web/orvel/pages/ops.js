@@ -13,6 +13,7 @@ import { readBytes, desktopFiles } from '../files/read.js';
 import { isPdfFile, isImageFile, isMipName } from '../files/kinds.js';
 import { addImagePage } from '../files/pictures.js';
 import { structural, loadPdf } from './structural.js';
+import { quickRotate, quickMove, quickDelete } from './quick.js';
 
 const plural = (n, one, many) => n + (n === 1 ? one : many);
 
@@ -25,7 +26,7 @@ export function rotate(delta = 90) {
       const p = doc.getPage(i);
       p.setRotation(degrees((normRotation(p.getRotation().angle) + turn) % 360));
     }
-  }, 'Rotated ' + pages.length + ' page(s)');
+  }, 'Rotated ' + pages.length + ' page(s)', undefined, (bytes) => quickRotate(bytes, pages, turn, state.numPages));
 }
 
 // Deletes the target pages after asking; never every page.
@@ -42,10 +43,15 @@ export async function del() {
     buttons: [{ id: 'cancel', label: 'Cancel', cancel: true }, { id: 'delete', label: 'Delete', danger: true }],
   });
   if (!r || r.button !== 'delete') return false;
+  const n = state.numPages;
   return structural((doc, ctx) => {
     for (const i of [...pages].sort((a, b) => b - a)) doc.removePage(i);
     ctx.view = { selected: new Set(), current: Math.min(pages[0], doc.getPageCount() - 1) };
-  }, 'Deleted ' + pages.length + ' page(s)');
+  }, 'Deleted ' + pages.length + ' page(s)', undefined, async (bytes, ctx) => {
+    const out = await quickDelete(bytes, pages, n);
+    if (out) ctx.view = { selected: new Set(), current: Math.min(pages[0], n - new Set(pages).size - 1) };
+    return out;
+  });
 }
 
 // Moves page `from` to index `to` as the same page object, so bookmarks,
@@ -53,12 +59,17 @@ export async function del() {
 export function reorderMove(from, to) {
   const n = state.numPages;
   if (!Number.isInteger(from) || !Number.isInteger(to) || from === to || from < 0 || to < 0 || from >= n || to >= n) return Promise.resolve(false);
+  const view = () => ({ current: to, selected: new Set([to]), anchor: to });
   return structural((doc, ctx) => {
     const page = doc.getPage(from);
     doc.removePage(from);
     doc.insertPage(to, page);
-    ctx.view = { current: to, selected: new Set([to]), anchor: to };
-  }, 'Moved page');
+    ctx.view = view();
+  }, 'Moved page', undefined, async (bytes, ctx) => {
+    const out = await quickMove(bytes, from, to, n);
+    if (out) ctx.view = view();
+    return out;
+  });
 }
 
 // dir: -1 or +1, the one selected page. An empty selection counts as the

@@ -42,10 +42,14 @@ async function withOverlay(bytes, comments) {
 // another one to save; it may set ctx.view = {current, selected, anchor}
 // for the document shown afterwards, and throws to fail the operation.
 // message: shown when done (a function gets ctx). perm: the permission it
-// needs ("assemble" unless told). Resolves true when the new document is
-// shown; on failure the document, overlay and form values are as they
-// were, the undo step is withdrawn and "Operation failed: …" is shown.
-export async function structural(transform, message, perm = 'assemble') {
+// needs ("assemble" unless told). quick(bytes, ctx), when given, makes the
+// same change on the bytes without pdf-lib (see quick.js); it is used when
+// nothing of the overlay or the form has to be written first, and resolves
+// null to leave the change to transform. Resolves true when the new
+// document is shown; on failure the document, overlay and form values are
+// as they were, the undo step is withdrawn and "Operation failed: …" is
+// shown.
+export async function structural(transform, message, perm = 'assemble', quick = null) {
   if (!state.bytes || state.hwp) return false;
   if (!hooks.allowed(perm)) return false;
   return exclusive('structural', async () => {
@@ -54,18 +58,28 @@ export async function structural(transform, message, perm = 'assemble') {
     pushHistory('pages');
     try {
       const { comments, kept } = splitRecords(state.annos);
-      const doc = await loadPdf(await withOverlay(state.bytes, comments));
-      const before = pageFrames(doc);
       const ctx = { view: null };
-      const out = (await transform(doc, ctx)) || doc;
-      const after = pageFrames(out);
-      const bytes = await finishRewrite(out);
-      state.annos = remapRecords(kept, before, after);
+      const plain = !comments.size && !kept.size && !(state.form.size && has('applyForm'));
+      let bytes = plain && quick ? await quick(state.bytes, ctx) : null;
+      // Bytes made from the working bytes alone hold no comments to take
+      // out on reload.
+      const own = !!bytes;
+      if (bytes) {
+        state.annos = new Map();
+      } else {
+        ctx.view = null;
+        const doc = await loadPdf(await withOverlay(state.bytes, comments));
+        const before = pageFrames(doc);
+        const out = (await transform(doc, ctx)) || doc;
+        const after = pageFrames(out);
+        bytes = await finishRewrite(out);
+        state.annos = remapRecords(kept, before, after);
+      }
       // Typed values went into the fields only when the forms tool is there.
       if (has('applyForm')) state.form = new Map();
       state.selAnno = null;
       if (ctx.view) Object.assign(state, ctx.view);
-      await loadBytes(bytes);
+      await loadBytes(bytes, undefined, own ? { ownBytes: true } : {});
       updateUI();
       toast(withDropNote(typeof message === 'function' ? message(ctx) : message));
       return true;

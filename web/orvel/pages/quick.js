@@ -1,0 +1,311 @@
+// Page operations without parsing the whole file. Rotating and moving keep
+// every object, so they append an update to the file (the changed page
+// dictionaries or page-tree nodes and a cross-reference section for them);
+// deleting must leave the removed pages' objects behind, so it writes a
+// new file of the objects the kept pages reach, each copied as the bytes
+// it already is. Measured on a 2,000-page text file: pdf-lib's load, edit
+// and save take 0.4–0.8 s; these take a few tens of milliseconds.
+//
+// Each function resolves to the new bytes, or null when it cannot tell the
+// file is one it handles (encrypted, page numbers or headers/footers to
+// redraw, a page tree it does not follow, a page count other than the one
+// shown, anything unreadable): the caller then rewrites with pdf-lib.
+// No DOM.
+import { PDFRef, PDFName, PDFNumber, PDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { openRaw, latin1, concat, refsIn } from './rawpdf.js';
+import { normRotation } from '../pdf/geometry.js';
+import { getDecoMeta } from '../deco/marks.js';
+
+const N = (k) => PDFName.of(k);
+
+// The bytes of documents a quick operation appended an update to, which
+// compact() folds away for files leaving the page.
+const appended = new WeakSet();
+export const hasAppendedUpdate = (bytes) => appended.has(bytes);
+
+function bytesOf(obj) {
+  const b = new Uint8Array(obj.sizeInBytes());
+  obj.copyBytesInto(b, 0);
+  return b;
+}
+
+// Pieces of an output file, with the running length for xref offsets.
+class Sink {
+  constructor() { this.parts = []; this.length = 0; }
+  bytes(b) { this.parts.push(b); this.length += b.length; }
+  text(s) { this.bytes(latin1(s)); }
+  // body: the object's text as bytes.
+  object(n, gen, body) {
+    this.text(n + ' ' + gen + ' obj\n');
+    this.bytes(body);
+    this.text('\nendobj\n');
+  }
+  join() { return concat(this.parts); }
+}
+
+// The file as a RawPdf, or null when it is not one a quick operation may
+// touch. pages: the page count shown, which the page tree must agree with.
+async function reader(bytes, pages) {
+  const raw = await openRaw(bytes);
+  if (raw.trailer.get(N('Encrypt'))) return null;
+  const deco = raw.valueText(raw.rootNumber(), 'OrvelDeco');
+  const meta = deco === undefined ? {} : getDecoMeta({ catalog: { lookup: () => raw.resolve(raw.get(raw.rootNumber()).get(N('OrvelDeco'))) } });
+  if (meta.num || meta.hf) return null;
+  const leaves = raw.leaves();
+  if (pages != null && leaves.length !== pages) return null;
+  return { raw, leaves };
+}
+
+async function attempt(fn) {
+  try {
+    return await fn();
+  } catch {
+    return null;
+  }
+}
+
+const genOf = (raw, n) => { const e = raw.entry(n); return e && e.type === 1 ? e.gen : 0; };
+
+// Runs of consecutive numbers: [[first, [n…]], …].
+function runsOf(nums) {
+  const sorted = [...nums].sort((a, b) => a - b);
+  const runs = [];
+  for (const n of sorted) {
+    const last = runs[runs.length - 1];
+    if (last && last[0] + last[1].length === n) last[1].push(n);
+    else runs.push([n, [n]]);
+  }
+  return runs;
+}
+
+const pad = (v, w) => String(v).padStart(w, '0');
+
+// The trailer entries every written section repeats.
+function trailerCore(raw) {
+  const t = {};
+  for (const k of ['Root', 'Info', 'ID']) {
+    const v = raw.trailer.get(N(k));
+    if (v !== undefined) t[k] = v;
+  }
+  return t;
+}
+
+function writeTrailerDict(sink, raw, entries) {
+  const d = raw.ctx.obj({});
+  for (const [k, v] of Object.entries(entries)) d.set(N(k), v);
+  sink.bytes(bytesOf(d));
+}
+
+// bytes + an update holding `changed` (object number → new object). The
+// cross-reference section takes the form of the file's newest one.
+function appendUpdate(raw, changed) {
+  const bytes = raw.bytes;
+  const sink = new Sink();
+  sink.bytes(bytes);
+  const last = bytes[bytes.length - 1];
+  if (last !== 0x0a && last !== 0x0d) sink.text('\n');
+  const offsets = new Map();
+  for (const [n, obj] of [...changed].sort((a, b) => a[0] - b[0])) {
+    offsets.set(n, sink.length);
+    sink.object(n, genOf(raw, n), obj);
+  }
+  const size = Math.max(raw.size, ...[...changed.keys()].map((n) => n + 1));
+  const xrefAt = sink.length;
+  if (raw.xrefIsStream) {
+    const xn = size;
+    offsets.set(xn, xrefAt);
+    const runs = runsOf(offsets.keys());
+    const data = new Uint8Array(offsets.size * 7);
+    let q = 0;
+    for (const [, nums] of runs) {
+      for (const n of nums) {
+        const off = offsets.get(n);
+        const gen = n === xn ? 0 : genOf(raw, n);
+        data[q++] = 1;
+        data[q++] = (off >>> 24) & 0xff; data[q++] = (off >>> 16) & 0xff; data[q++] = (off >>> 8) & 0xff; data[q++] = off & 0xff;
+        data[q++] = (gen >>> 8) & 0xff; data[q++] = gen & 0xff;
+      }
+    }
+    const dict = raw.ctx.obj({
+      Type: 'XRef', Size: xn + 1, W: [1, 4, 2],
+      Index: runs.flatMap(([first, nums]) => [first, nums.length]),
+      Prev: raw.startxref, ...trailerCore(raw),
+    });
+    sink.object(xn, 0, bytesOf(PDFRawStream.of(dict, data)));
+  } else {
+    let t = 'xref\n';
+    for (const [first, nums] of runsOf(offsets.keys())) {
+      t += first + ' ' + nums.length + '\n';
+      for (const n of nums) t += pad(offsets.get(n), 10) + ' ' + pad(genOf(raw, n), 5) + ' n \n';
+    }
+    sink.text(t + 'trailer\n');
+    writeTrailerDict(sink, raw, { Size: PDFNumber.of(size), ...trailerCore(raw), Prev: PDFNumber.of(raw.startxref) });
+    sink.text('\n');
+  }
+  sink.text('startxref\n' + xrefAt + '\n%%EOF\n');
+  const out = sink.join();
+  appended.add(out);
+  return out;
+}
+
+// A new file of what the trailer reaches, page objects outside the page
+// tree left out (a bookmark or link to a removed page then points at
+// nothing). changed: object number → new text of a page-tree node whose
+// kids were only taken away, written instead of the file's own.
+function copyReached(raw, changed, kept = null) {
+  const live = new Set(kept || raw.leaves().map((l) => l.n));
+  const seen = new Set();
+  const stack = [];
+  const visit = (n) => {
+    if (seen.has(n)) return;
+    const sc = raw.scan(n);
+    if (!sc) return;
+    if (sc.keys && !live.has(n) && (raw.valueText(sc, 'Type') || '').trim() === '/Page') return;
+    seen.add(n);
+    stack.push(sc);
+  };
+  for (const k of ['Root', 'Info']) {
+    const v = raw.trailer.get(N(k));
+    if (v instanceof PDFRef) visit(v.objectNumber);
+  }
+  while (stack.length) for (const r of stack.pop().refs) visit(r);
+
+  const sink = new Sink();
+  const b = raw.bytes;
+  let eol = 0;
+  while (eol < b.length && eol < 64 && b[eol] !== 0x0a && b[eol] !== 0x0d) eol++;
+  const header = String.fromCharCode(...b.subarray(0, eol));
+  sink.text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
+  const offsets = new Map();
+  for (const n of [...seen].sort((x, y) => x - y)) {
+    if (n === 0) throw new Error('object 0 in use');
+    offsets.set(n, sink.length);
+    if (changed.has(n)) { sink.object(n, genOf(raw, n), changed.get(n)); continue; }
+    for (const piece of raw.pieceOf(n)) sink.bytes(piece);
+    sink.text('\n');
+  }
+  const xrefAt = sink.length;
+  let t = 'xref\n0 1\n0000000000 65535 f \n';
+  for (const [first, nums] of runsOf(offsets.keys())) {
+    t += first + ' ' + nums.length + '\n';
+    for (const n of nums) t += pad(offsets.get(n), 10) + ' ' + pad(genOf(raw, n), 5) + ' n \n';
+  }
+  sink.text(t + 'trailer\n');
+  const core = trailerCore(raw);
+  if (core.Info && !seen.has(core.Info.objectNumber)) delete core.Info;
+  const size = Math.max(0, ...offsets.keys()) + 1;
+  writeTrailerDict(sink, raw, { Size: PDFNumber.of(size), ...core });
+  sink.text('\nstartxref\n' + xrefAt + '\n%%EOF\n');
+  return sink.join();
+}
+
+// The page tree as editable lists: node number → {kids: [n…], count}.
+function treeEdits(raw) {
+  const nodes = new Map();
+  const node = (n) => {
+    let e = nodes.get(n);
+    if (!e) {
+      const count = raw.intValue(n, 'Count');
+      if (!Number.isInteger(count) || /R\s*$/.test(raw.valueText(n, 'Count'))) throw new Error('indirect /Count');
+      const kt = raw.valueText(n, 'Kids');
+      if (!kt || !kt.trim().startsWith('[')) throw new Error('indirect /Kids');
+      e = { kids: refsIn(kt), count };
+      nodes.set(n, e);
+    }
+    return e;
+  };
+  return {
+    node,
+    unlink(leaf) {
+      const parent = leaf.up[0];
+      if (parent == null) throw new Error('page without a parent');
+      const p = node(parent);
+      const at = p.kids.indexOf(leaf.n);
+      if (at < 0 || p.kids.indexOf(leaf.n, at + 1) >= 0) throw new Error('page not once among its parent\'s kids');
+      p.kids.splice(at, 1);
+      for (const u of leaf.up) node(u).count--;
+    },
+    link(leaf, anchor, after) {
+      const parent = anchor.up[0];
+      const p = node(parent);
+      const at = p.kids.indexOf(anchor.n);
+      if (at < 0) throw new Error('anchor page not among its parent\'s kids');
+      p.kids.splice(after ? at + 1 : at, 0, leaf.n);
+      for (const u of anchor.up) node(u).count++;
+      return parent;
+    },
+    // node number → its new text
+    texts(into = new Map()) {
+      for (const [n, e] of nodes) {
+        into.set(n, raw.edited(n, { Kids: '[' + e.kids.map((k) => k + ' ' + genOf(raw, k) + ' R').join(' ') + ']', Count: String(e.count) }));
+      }
+      return into;
+    },
+  };
+}
+
+// pages: indices to turn; turn: 90 or 270; count: pages shown.
+export function quickRotate(bytes, pages, turn, count) {
+  return attempt(async () => {
+    const r = await reader(bytes, count);
+    if (!r) return null;
+    const changed = new Map();
+    for (const i of pages) {
+      const leaf = r.leaves[i];
+      if (!leaf) return null;
+      const now = Number(r.raw.inherited(leaf, 'Rotate'));
+      changed.set(leaf.n, r.raw.edited(leaf.n, { Rotate: String((normRotation(now) + turn) % 360) }));
+    }
+    return appendUpdate(r.raw, changed);
+  });
+}
+
+// Page `from` taken out and put back at index `to` of the remaining list,
+// as the same page object.
+export function quickMove(bytes, from, to, count) {
+  return attempt(async () => {
+    const r = await reader(bytes, count);
+    if (!r) return null;
+    const { leaves, raw } = r;
+    const page = leaves[from];
+    if (!page || to < 0 || to >= leaves.length || from === to) return null;
+    const tree = treeEdits(raw);
+    tree.unlink(page);
+    const rest = leaves.filter((_, i) => i !== from);
+    const parent = tree.link(page, to === 0 ? rest[0] : rest[to - 1], to !== 0);
+    const changed = tree.texts();
+    if (parent !== page.up[0]) changed.set(page.n, raw.edited(page.n, { Parent: parent + ' ' + genOf(raw, parent) + ' R' }));
+    return appendUpdate(raw, changed);
+  });
+}
+
+// A new file without the pages at `pages` (indices) and what only they reach.
+export function quickDelete(bytes, pages, count) {
+  return attempt(async () => {
+    const r = await reader(bytes, count);
+    if (!r) return null;
+    const gone = new Set(pages);
+    if (!gone.size || gone.size >= r.leaves.length) return null;
+    const tree = treeEdits(r.raw);
+    for (const i of gone) {
+      if (!r.leaves[i]) return null;
+      tree.unlink(r.leaves[i]);
+    }
+    const changed = tree.texts();
+    // The page tree as it now is decides which pages are live.
+    const kept = r.leaves.filter((_, i) => !gone.has(i)).map((l) => l.n);
+    return copyReached(r.raw, changed, kept);
+  });
+}
+
+// The same document as one plain file: appended updates folded in, what
+// nothing reaches left out. Bytes no quick operation made come back as
+// they are.
+export async function compact(bytes) {
+  if (!hasAppendedUpdate(bytes)) return bytes;
+  return (await attempt(async () => {
+    const raw = await openRaw(bytes);
+    if (raw.trailer.get(N('Encrypt'))) return null;
+    return copyReached(raw, new Map());
+  })) || bytes;
+}
