@@ -1,8 +1,10 @@
 // Password-protected PDFs: a 500-page AES-256 (revision 6) file opened on
-// the page (user password given, to the first page painted) and saved
-// unchanged (to the moment the shell's save has the encrypted bytes), each
-// beside the same for its decrypted copy; and the decrypt and encrypt
-// steps alone in Node. Run on demand: node bench/crypt/run.mjs
+// the page (user password given, to the first page painted; and to its
+// plain working copy being ready, which is made behind the first paint)
+// and saved unchanged once that copy is ready (to the moment the shell's
+// save has the encrypted bytes), each beside the same for its decrypted
+// copy; and the decrypt and encrypt steps alone in Node. Run on demand:
+// node bench/crypt/run.mjs
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
@@ -45,6 +47,7 @@ async function pageRun(file, name) {
     return await h.page.evaluate(async (docName) => {
       const o = window.__orvelTest;
       const { openableBytes: open } = await import('/orvel/crypt/opening.js');
+      const { bytesReady } = await import('/orvel/doc/working.js');
       // The password is typed at once: what is timed is the handler's work.
       let handler = 0;
       o.provide('openableBytes', async (bytes, n, opts = {}) => {
@@ -57,13 +60,16 @@ async function pageRun(file, name) {
       while (!(o.state.pages[0] && o.state.pages[0].rendered)) await new Promise((ok) => requestAnimationFrame(ok));
       const opened = performance.now() - t0;
       if (o.state.name !== docName) throw new Error('not shown');
+      // A protected file is shown before its plain working copy is made.
+      await bytesReady();
+      const editable = performance.now() - t0;
       let handed = 0;
       let size = 0;
       window.orvel.save = async (n, bytes) => { handed = performance.now(); size = bytes.length; return { path: '/tmp/' + n }; };
       const t1 = performance.now();
       const ok = await o.saveDoc(false);
       if (!ok) throw new Error('save did not finish');
-      return { opened, handler, saved: handed - t1, size, crypt: !!o.state.crypt };
+      return { opened, editable, handler, saved: handed - t1, size, crypt: !!o.state.crypt };
     }, name);
   } finally {
     await h.close();
@@ -79,7 +85,7 @@ for (let run = 0; run < RUNS; run++) {
     if (r.crypt !== (key === 'enc')) throw new Error(name + ': protection not as expected');
     rows[key].open.push(r.opened);
     rows[key].save.push(r.saved);
-    console.log(`run ${run + 1} ${name}: first page painted ${ms(r.opened)} (password handler ${ms(r.handler)}), save at the shell after ${ms(r.saved)} (${(r.size / 1048576).toFixed(1)} MiB)`);
+    console.log(`run ${run + 1} ${name}: first page painted ${ms(r.opened)} (password handler ${ms(r.handler)}), working copy ready ${ms(r.editable)}, save at the shell after ${ms(r.saved)} (${(r.size / 1048576).toFixed(1)} MiB)`);
   }
 }
 const o = median(rows.enc.open) / median(rows.plain.open);

@@ -1,9 +1,22 @@
-// The handler's own AES against Node's: every key size, both directions,
-// several lengths, padding kept and refused.
+// The handler's own AES and SHA-2 against Node's: every key size, both
+// directions, several lengths, padding kept and refused; digests across
+// the block and length-field boundaries.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createCipheriv, randomBytes } from 'node:crypto';
-import { aesCbc } from '../../web/orvel/crypt/ciphers.js';
+import { createCipheriv, createHash, randomBytes } from 'node:crypto';
+import { aesCbc, sha256, sha384, sha512 } from '../../web/orvel/crypt/ciphers.js';
+
+test('SHA-256, SHA-384 and SHA-512 give what Node\'s crypto gives, over one part or several', () => {
+  for (const len of [0, 1, 55, 56, 63, 64, 65, 111, 112, 127, 128, 129, 1000, 15296]) {
+    const data = randomBytes(len);
+    for (const [name, fn] of [['sha256', sha256], ['sha384', sha384], ['sha512', sha512]]) {
+      const want = createHash(name).update(data).digest('hex');
+      assert.equal(Buffer.from(fn(new Uint8Array(data))).toString('hex'), want, `${name}, ${len} bytes`);
+      const cut = len >> 1;
+      assert.equal(Buffer.from(fn(data.subarray(0, cut), data.subarray(cut))).toString('hex'), want, `${name}, ${len} bytes in two`);
+    }
+  }
+});
 
 test('AES-CBC gives what Node\'s crypto gives, and decrypts it back', () => {
   for (const bits of [128, 192, 256]) {

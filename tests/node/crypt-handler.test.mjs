@@ -68,6 +68,24 @@ test('each kind opens with its user and its owner password; saved without protec
   }
 });
 
+test('an AES-256 file can be shown before its plain copy: the view opens without a password and reads as the file', async () => {
+  for (const [name, { path, bytes, user }] of files) {
+    const r = await openableBytes(bytes, 'x.pdf', { ask: async () => user, later: true });
+    const aes256 = /aes-256/.test(name);
+    assert.equal(typeof r.later === 'function', aes256, name + ': shown before its copy only from R5 on');
+    if (!aes256) continue;
+    assert.equal(r.bytes, bytes, name + ': the file as read stands in');
+    const view = tmp.path('view.pdf');
+    writeFileSync(view, r.open.data);
+    assert.equal(qpdf('--check', view).status !== 2, true, name + ': the view opens without a password');
+    assert.equal(pdftotext(view, ''), pdftotext(path, user), name);
+    const out = tmp.path('later.pdf');
+    writeFileSync(out, await r.later());
+    assert.equal(qpdf('--requires-password', out).status, 2, name);
+    assert.equal(pdftotext(out), pdftotext(path, user), name);
+  }
+});
+
 test('saved again unchanged, a file keeps its revision, permissions and key; two saves differ and both open', async () => {
   for (const [name, { path, bytes, user }] of files) {
     const r = await openableBytes(bytes, 'x.pdf', { ask: async () => user });

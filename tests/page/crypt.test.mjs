@@ -10,12 +10,14 @@ import { openPage, launchBrowser } from './lib/harness.mjs';
 import { corpus, tempDir, qpdf } from './lib/fixtures.mjs';
 
 const THREE = corpus('pdf/pdfjs__doc_1_3_pages.pdf');
+const COMMENTED = corpus('pdf/pypdf__commented.pdf');
 const HOSTILE = '<img src=x onerror="window.__pwned=1">.pdf';
 
 let browser;
 let tmp;
 let userFile;
 let ownerOnly;
+let commented;
 before(async () => {
   browser = await launchBrowser();
   tmp = tempDir();
@@ -23,6 +25,8 @@ before(async () => {
   qpdf('--encrypt', 'u', 'o', '256', '--', THREE, userFile);
   ownerOnly = tmp.path('owner-only.pdf');
   qpdf('--encrypt', '', 'o', '256', '--print=none', '--modify=none', '--', THREE, ownerOnly);
+  commented = tmp.path('commented.pdf');
+  qpdf('--encrypt', 'c', 'o', '256', '--', COMMENTED, commented);
 });
 after(async () => { await browser?.close(); tmp?.remove(); });
 
@@ -37,6 +41,35 @@ async function answer(h, password) {
   await h.page.fill('#cryptPassword', password);
   await h.page.press('#cryptPassword', 'Enter');
 }
+
+// A protected file is shown before its plain working copy is made.
+const pending = (h) => h.page.evaluate(() => import('/orvel/doc/working.js').then((m) => m.bytesPending()));
+const workingCopy = (h) => h.page.evaluate(() => import('/orvel/doc/working.js').then((m) => m.bytesReady()));
+// The document's bytes as the page holds them: the page count pdf-lib reads
+// and whether they are still encrypted.
+const heldBytes = (h) => h.page.evaluate(async () => {
+  const { PDFDocument } = await import('/vendor/pdf-lib/pdf-lib.esm.min.js');
+  const b = window.__orvelTest.state.bytes;
+  const doc = await PDFDocument.load(b, { ignoreEncryption: true, updateMetadata: false });
+  return { pages: doc.getPageCount(), encrypted: doc.isEncrypted };
+});
+
+// Holds back the making of plain copies until release(h): each copy then
+// starts, and window.__copiesDone counts those finished.
+const holdCopies = (h) => h.page.evaluate(async () => {
+  const { openableBytes } = await import('/orvel/crypt/opening.js');
+  const gate = new Promise((ok) => { window.__releaseCopies = ok; });
+  window.__copiesDone = 0;
+  window.__orvelTest.provide('openableBytes', async (bytes, n, opts = {}) => {
+    const r = await openableBytes(bytes, n, { ...opts, ask: window.__orvelCrypt.askPassword });
+    if (r.later) {
+      const made = r.later;
+      r.later = () => gate.then(made).finally(() => { window.__copiesDone++; });
+    }
+    return r;
+  });
+});
+const release = (h) => h.page.evaluate(() => window.__releaseCopies());
 
 const PROMPT_LINE = 'That password is not correct.';
 const wrongShown = (h) => h.page.evaluate(() => !!document.querySelector('dialog.modal .crypt-wrong'));
@@ -85,6 +118,7 @@ test('an owner-only file opens restricted; refused actions ask for the owner pas
     assert.deepEqual(await shown(h), ['locked.pdf', '3 pages  ·  🔒 restricted']);
 
     // Rotating is refused outright; its prompt is cancelled.
+    await workingCopy(h);
     const bytes0 = await h.page.evaluate(() => window.__orvelTest.state.bytes.length);
     assert.equal(await h.page.evaluate(() => window.__orvelPages.rotate(90)), false);
     assert.equal(await title(h), 'Restricted by the author');
@@ -177,6 +211,117 @@ test('Protect checks its choices, sets AES-256 for the next save, and Remove pro
     writeFileSync(file, Buffer.from(plain));
     assert.equal(spawnSync('qpdf', ['--requires-password', file]).status, 2);
     assert.deepEqual(h.errors, []);
+  } finally {
+    await h.close();
+  }
+});
+
+test('saving at once after opening waits for the plain copy and writes the file protected as it was', async () => {
+  const h = await openPage({ browser, testHooks: true, noTabs: true });
+  try {
+    await holdCopies(h);
+    const opening = open(h, rec('user.pdf', userFile));
+    await title(h);
+    await answer(h, 'u');
+    assert.equal(await opening, true);
+    assert.equal(await pending(h), true, 'shown before its plain copy exists');
+    const saving = h.page.evaluate(async () => {
+      let bytes = null;
+      window.orvel.save = async (n, b) => { bytes = b; return { path: '/docs/' + n }; };
+      const ok = await window.__orvelTest.saveDoc(false);
+      return { ok, bytes: bytes && Array.from(bytes) };
+    });
+    // A page operation waits as well.
+    const rotating = h.page.evaluate(() => window.__orvelPages.rotate(90));
+    await h.page.waitForTimeout(300);
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.history.length), 0, 'nothing done on the file as read');
+    await release(h);
+    const written = await saving;
+    assert.equal(await rotating, true);
+    assert.equal(written.ok, true);
+    const file = tmp.path('saved-at-once.pdf');
+    writeFileSync(file, Buffer.from(written.bytes));
+    assert.match(showEncryption(file, 'u'), /^R = 6$/m);
+    assert.equal(spawnSync('qpdf', ['--check', '--password=u', file]).status, 0);
+    assert.equal(spawnSync('pdfinfo', ['-upw', 'u', file], { encoding: 'utf8' }).stdout.match(/^Pages:\s+(\d+)/m)[1], '3');
+    assert.deepEqual(await heldBytes(h), { pages: 3, encrypted: false });
+    assert.deepEqual(h.errors, []);
+  } finally {
+    await h.close();
+  }
+});
+
+test('a file opened while the plain copy of another is made is never replaced by it, and a cancelled prompt keeps that copy coming', async () => {
+  const h = await openPage({ browser, testHooks: true, noTabs: true });
+  try {
+    // A wrong password and Cancel for another file leave the protected
+    // one, which still gets its plain copy.
+    await holdCopies(h);
+    const first = open(h, rec('user.pdf', userFile));
+    await title(h);
+    await answer(h, 'u');
+    assert.equal(await first, true);
+    const cancelled = open(h, rec('other.pdf', commented));
+    await title(h);
+    await answer(h, 'wrong');
+    await h.page.waitForSelector('dialog.modal .crypt-wrong');
+    await h.page.click('dialog.modal button[data-id="cancel"]');
+    assert.equal(await cancelled, false);
+    assert.equal(await pending(h), true);
+    await release(h);
+    await workingCopy(h);
+    assert.deepEqual(await shown(h), ['user.pdf', '3 pages  ·  🔒 protected']);
+    assert.deepEqual(await heldBytes(h), { pages: 3, encrypted: false });
+
+    // A plain file opened straight after a protected one stays, with its
+    // own bytes, once the protected file's copy is done.
+    await holdCopies(h);
+    const again = open(h, rec('user.pdf', userFile));
+    await title(h);
+    await answer(h, 'u');
+    assert.equal(await again, true);
+    assert.equal(await pending(h), true);
+    assert.equal(await open(h, rec('three.pdf', THREE)), true);
+    await release(h);
+    await h.page.waitForFunction(() => window.__copiesDone === 1);
+    await h.page.waitForTimeout(300);
+    assert.deepEqual(await shown(h), ['three.pdf', '3 pages']);
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.crypt), null);
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.bytes.length), readFileSync(THREE).length);
+    assert.deepEqual(h.errors, []);
+  } finally {
+    await h.close();
+  }
+});
+
+test('comments of a protected file become records once its plain copy is made, and a copy that cannot be made takes the document away', async () => {
+  const h = await openPage({ browser, testHooks: true, noTabs: true });
+  try {
+    const opening = open(h, rec('commented.pdf', commented));
+    await title(h);
+    await answer(h, 'c');
+    assert.equal(await opening, true);
+    await workingCopy(h);
+    const records = await h.page.evaluate(() => [...window.__orvelTest.state.annos.values()].flat().length);
+    assert.ok(records > 0, 'comments taken as records');
+    assert.deepEqual(await heldBytes(h), { pages: 1, encrypted: false });
+
+    // The decryption behind the first paint fails.
+    await h.page.evaluate(async () => {
+      const { openableBytes } = await import('/orvel/crypt/opening.js');
+      window.__orvelTest.provide('openableBytes', async (bytes, n, opts = {}) => {
+        const r = await openableBytes(bytes, n, { ...opts, ask: async () => 'u' });
+        if (r.later) r.later = async () => { throw new Error('damaged object stream'); };
+        return r;
+      });
+    });
+    assert.equal(await open(h, rec('broken.pdf', userFile)), true);
+    const saved = h.page.evaluate(() => window.__orvelTest.saveDoc(false));
+    await assert.rejects(workingCopy(h), /broken\.pdf couldn't be decrypted: damaged object stream/);
+    assert.equal(await saved, false);
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.sample), true);
+    assert.equal(await h.page.evaluate(() => window.__orvelTest.state.crypt), null);
+    assert.ok(!(await h.calls()).some((c) => c.name === 'save_file'), 'nothing written');
   } finally {
     await h.close();
   }

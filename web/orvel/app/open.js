@@ -16,6 +16,7 @@ import { pictureDocName } from '../files/names.js';
 import { uiLang } from '../lang.js';
 import { loadBytes } from './load.js';
 import { makeSampleBytes } from './sample.js';
+import { makeWorkingCopy } from './working-copy.js';
 
 export { desktopFiles };
 
@@ -84,10 +85,15 @@ async function picturesToPdf(pictures) {
   return pdf.save();
 }
 
+// Opens begun so far: a protected file's working copy, made behind its
+// first paint, reloads the document only while no other open has begun.
+let opensStarted = 0;
+
 // files: page files (Files, or desktopFiles records). opts: plain (pictures
 // as they are, no slide question), here (open in this tab even when it
 // holds a document). Resolves true when a document was opened here.
 async function dispatch(files, opts) {
+  const openNo = ++opensStarted;
   for (const f of files) {
     let bytes;
     try { bytes = await readBytes(f); } catch { continue; }
@@ -150,14 +156,19 @@ async function dispatch(files, opts) {
   let rest;
   let crypt = null;
   let perms = null;
+  // A protected file may be shown before its plain copy exists: `later`
+  // makes that copy, `view` has pdf.js show the file meanwhile.
+  let later = null;
+  let view = null;
   const fromPictures = !isPdfFile(first);
   if (!fromPictures) {
     const raw = await readBytes(first);
     if (has('openableBytes')) {
-      const r = await hooks.openableBytes(raw.slice(), first.name);
+      const r = await hooks.openableBytes(raw.slice(), first.name, { later: true });
       bytes = r && r.bytes;
       crypt = (r && r.crypt) || null;
       perms = (r && r.perms) || null;
+      if (r && typeof r.later === 'function' && r.open) ({ later, open: view } = r);
     } else {
       bytes = raw;
     }
@@ -171,17 +182,43 @@ async function dispatch(files, opts) {
   if (!bytes || !bytes.length) return false;
 
   let shown;
+  const loadOpts = { fresh: true, unsaved: fromPictures, crypt, perms, confirm: opts.here ? null : mayReplace };
+  const checkSignatures = (b) => {
+    if (has('checkSignaturesOnOpen')) Promise.resolve().then(() => hooks.checkSignaturesOnOpen(b)).catch((e) => console.error('signature check failed:', e));
+  };
   try {
-    shown = await loadBytes(bytes, name, { fresh: true, unsaved: fromPictures, crypt, perms, confirm: opts.here ? null : mayReplace });
+    if (later) {
+      // The file as read stands in for the plain copy, which is made once
+      // it is shown (and held back from editing from the moment it is).
+      const loading = loadBytes(bytes, name, { ...loadOpts, open: view, ownBytes: true });
+      makeWorkingCopy({
+        standIn: bytes, shown: loading, later, name,
+        onReady: checkSignatures, withdraw: showSample, quiet: () => opensStarted === openNo,
+      });
+      shown = await loading;
+    } else {
+      shown = await loadBytes(bytes, name, loadOpts);
+    }
   } catch (e) {
-    // loadBytes has said why already (or the user kept the document).
-    e._shown = true;
-    throw e;
+    if (!later || isCancel(e)) {
+      // loadBytes has said why already (or the user kept the document).
+      e._shown = true;
+      throw e;
+    }
+    // pdf.js did not take the view: the plain copy first, as for any file.
+    bytes = await later();
+    later = null;
+    try {
+      shown = await loadBytes(bytes, name, loadOpts);
+    } catch (e2) {
+      e2._shown = true;
+      throw e2;
+    }
   }
   if (!shown) return false;
   state.dir = first._dir || '';
   state.flattenFormOnSave = false;
-  if (has('checkSignaturesOnOpen')) Promise.resolve().then(() => hooks.checkSignaturesOnOpen(bytes)).catch((e) => console.error('signature check failed:', e));
+  if (!later) checkSignatures(bytes);
   const restricted = restrictionsMessage(perms);
   if (restricted) toast(restricted);
   if (rest.length) {

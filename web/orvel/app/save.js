@@ -3,6 +3,7 @@
 import { state } from '../doc/state.js';
 import { hooks, has } from '../doc/hooks.js';
 import { isDirty } from '../doc/changes.js';
+import { bytesReady } from '../doc/working.js';
 import { toast } from '../ui/toast.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
@@ -44,6 +45,7 @@ async function step(result) {
 // (flattened when asked), comments written as PDF annotations or drawn into
 // the pages, decorations made permanent. The open document is unchanged.
 export async function exportBytes(keepComments = true, flattenForm = false) {
+  await bytesReady();
   if (!state.bytes) throw new Error('no document');
   let bytes = state.bytes;
   if (state.form.size || flattenForm) bytes = await step(hooks.applyForm(bytes, { flatten: !!flattenForm }));

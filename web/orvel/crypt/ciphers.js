@@ -1,9 +1,11 @@
-// The primitives of the security handler on Uint8Arrays: MD5 and SHA-2
-// (node-forge), RC4 and AES-CBC (here, on typed arrays: much faster than
-// going through binary strings) and random bytes. No DOM.
+// The primitives of the security handler on Uint8Arrays: MD5 (node-forge),
+// SHA-2, RC4 and AES-CBC (here, on typed arrays: much faster than going
+// through binary strings) and random bytes. No DOM.
 import { forge } from './forge.js';
 import { toBinStr, fromBinStr } from './bytes.js';
 import { expandKey, cbcEncrypt, cbcDecrypt } from './aes.js';
+
+export { sha256, sha384, sha512 } from './sha2.js';
 
 function digest(name, parts) {
   const md = forge().md[name].create();
@@ -12,9 +14,6 @@ function digest(name, parts) {
 }
 
 export const md5 = (...parts) => digest('md5', parts);
-export const sha256 = (...parts) => digest('sha256', parts);
-export const sha384 = (...parts) => digest('sha384', parts);
-export const sha512 = (...parts) => digest('sha512', parts);
 
 export function rc4(key, data) {
   const s = new Uint8Array(256);

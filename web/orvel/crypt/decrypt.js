@@ -91,7 +91,13 @@ const cryptFiltered = (dict) => {
 
 // A parse from parseDeferring, security record, file key → plain bytes with
 // every string and stream decrypted and the /Encrypt entry gone; /ID stays.
-export async function finishDecrypt({ ctx, deferred, assignedAt }, sec, key) {
+// It may run behind the page (a protected file is shown before its plain
+// copy exists), so it waits for any parse with the hooks active.
+export function finishDecrypt(parsed, sec, key) {
+  return serial(() => decryptParsed(parsed, sec, key));
+}
+
+async function decryptParsed({ ctx, deferred, assignedAt }, sec, key) {
   const inner = new Map(); // ref → the object parsed out of an object stream
   for (const d of deferred) {
     const data = cryptFiltered(d.raw.dict) ? d.raw.getContents() : cryptBytes(false, sec, key, sec.stm, d.ref, d.raw.getContents());

@@ -8,6 +8,7 @@ import { aesCbc, randomBytes } from './ciphers.js';
 import { concat, le32, toHex, utf8Bin } from './bytes.js';
 import { hash2B } from './keys.js';
 import { stringBytes } from './security.js';
+import { loadForge } from './forge.js';
 
 const ZERO_IV = new Uint8Array(16);
 const EMPTY = new Uint8Array(0);
@@ -52,6 +53,7 @@ function setId(ctx, sec) {
 // streams so that each object is encrypted on its own. AES strings and
 // streams get fresh IVs, so two writes of one document differ.
 export async function encryptPdf(bytes, sec, key) {
+  await loadForge(); // fresh IVs
   const ctx = await parseRaw(bytes);
   if (ctx.trailerInfo.Encrypt) throw new Error('already encrypted');
   setId(ctx, sec);

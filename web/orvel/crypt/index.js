@@ -25,7 +25,7 @@ async function protectOut(bytes) {
   return encryptPdf(bytes, crypt.sec, crypt.key);
 }
 
-provide('openableBytes', (bytes, name, opts = {}) => openableBytes(bytes, name, { ask: askPassword, need: opts.need }));
+provide('openableBytes', (bytes, name, opts = {}) => openableBytes(bytes, name, { ask: askPassword, need: opts.need, later: opts.later }));
 provide('allowed', gate.allowed);
 provide('protectOut', protectOut);
 provide('openProtect', () => openProtect(gate));

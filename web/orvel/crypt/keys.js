@@ -4,8 +4,7 @@
 // No DOM.
 import { md5, sha256, sha384, sha512, rc4, aesCbc } from './ciphers.js';
 import { expandKey, cbcEncrypt } from './aes.js';
-import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin, toBinStr, fromBinStr } from './bytes.js';
-import { forge } from './forge.js';
+import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin } from './bytes.js';
 import { PDF_PAD } from './security.js';
 
 const EMPTY = new Uint8Array(0);
@@ -39,19 +38,13 @@ export function userKeyOk(sec, key) {
 
 // The R6 hardened hash (ISO 32000-2 algorithm 2.B): at least 64 rounds of
 // AES-128 over 64 repetitions of (password + K + extra), each followed by
-// the SHA-2 that the round's output picks. It runs on node-forge's binary
-// strings throughout: converting about 15 KB each way every round cost a
-// sixth of its time.
+// the SHA-2 that the round's output picks. Everything on typed arrays: a
+// hash costs a few milliseconds, and every password tried costs up to four.
 export function hash2B(pw, salt, extra = EMPTY) {
-  const f = forge();
-  const digest = (name, bytes) => {
-    const md = f.md[name].create();
-    md.update(toBinStr(bytes));
-    return fromBinStr(md.digest().getBytes());
-  };
+  const DIGESTS = [sha256, sha384, sha512];
   const first = new Uint8Array(pw.length + salt.length + extra.length);
   first.set(pw); first.set(salt, pw.length); first.set(extra, pw.length + salt.length);
-  let K = digest('sha256', first);
+  let K = sha256(first);
   for (let i = 0; ; i++) {
     // K1 = (password, K, extra) 64 times, a whole number of AES blocks as
     // K is 32, 48 or 64 bytes long and the rest repeats 64 times.
@@ -64,8 +57,7 @@ export function hash2B(pw, salt, extra = EMPTY) {
     const E = cbcEncrypt(expandKey(K.subarray(0, 16)), K.subarray(16, 32), K1);
     let sum = 0;
     for (let k = 0; k < 16; k++) sum += E[k];
-    const pick = sum % 3;
-    K = digest(pick === 0 ? 'sha256' : pick === 1 ? 'sha384' : 'sha512', E);
+    K = DIGESTS[sum % 3](E);
     if (i >= 63 && E[E.length - 1] <= i - 31) break;
   }
   return K.slice(0, 32);

@@ -6,6 +6,7 @@ import { loadForge } from './forge.js';
 import { parseDeferring, finishDecrypt } from './decrypt.js';
 import { readSecurity, permsFromP, restrictive, PERM_TEXT } from './security.js';
 import { authenticate, effectiveP } from './keys.js';
+import { pdfjsView } from './view.js';
 
 const ENCRYPT = [0x2f, 0x45, 0x6e, 0x63, 0x72, 0x79, 0x70, 0x74]; // "/Encrypt"
 
@@ -26,26 +27,20 @@ function permsFor(sec, match) {
   return permsFromP(effectiveP(sec, match.key), sec.R);
 }
 
-// bytes, file name → {bytes, crypt, perms}: crypt is null for a plain file,
-// else {sec, key, owner}; perms is null when the owner password was given
-// or nothing is restricted. opts.ask(title, message, wrong) → the typed
-// password or null (message: text pieces, {bold} for the file name);
-// opts.need: a permission the caller requires ("assemble" for inserting
-// pages), which only the owner password can grant when the file lacks it.
-// Rejects "cancelled" when the user gives up, and with a message for a
-// handler other than the password one.
-export async function openableBytes(bytes, name, opts = {}) {
-  const plain = { bytes, crypt: null, perms: null };
-  if (!mentionsEncrypt(bytes)) return plain;
-  // The crypto library loads while the file is parsed.
-  const forgeReady = loadForge();
-  forgeReady.catch(() => {});
+// The file's protection and the password that opens it: null for a plain
+// file or one the writer cannot parse (the renderer then says what is
+// wrong), else {parsed, sec, match}. Asks as openableBytes describes.
+async function unlock(bytes, name, opts) {
+  if (!mentionsEncrypt(bytes)) return null;
   let parsed;
-  try { parsed = await parseDeferring(bytes); } catch { return plain; }
+  try { parsed = await parseDeferring(bytes); } catch { return null; }
   const sec = readSecurity(parsed.ctx);
-  if (!sec) return plain;
+  if (!sec) return null;
   if (sec.unsupported) throw new Error(name + ' is protected with ' + sec.unsupported + " security (certificate-based), which Orvel can't open");
-  await forgeReady;
+  // MD5 and RC4 (before R5) come from the crypto library; from R5 on the
+  // hashes and AES are the handler's own, and the library (for encrypting
+  // on save) is not loaded in the way of the first paint.
+  if (sec.R < 5) await loadForge();
   const need = opts.need || null;
   const lacksNeed = (m) => !!need && !m.owner && permsFor(sec, m)[need] === false;
   let match = authenticate(sec, '');
@@ -64,10 +59,37 @@ export async function openableBytes(bytes, name, opts = {}) {
       wrong = false;
     }
   }
-  const out = await finishDecrypt(parsed, sec, match.key);
-  return {
-    bytes: out,
-    crypt: { sec, key: match.key, owner: match.owner },
-    perms: match.owner ? null : restrictive(permsFor(sec, match)),
-  };
+  return { parsed, sec, match };
+}
+
+// bytes, file name → {bytes, crypt, perms}: crypt is null for a plain file,
+// else {sec, key, owner}; perms is null when the owner password was given
+// or nothing is restricted. opts.ask(title, message, wrong) → the typed
+// password or null (message: text pieces, {bold} for the file name);
+// opts.need: a permission the caller requires ("assemble" for inserting
+// pages), which only the owner password can grant when the file lacks it.
+// Rejects "cancelled" when the user gives up, and with a message for a
+// handler other than the password one.
+//
+// opts.later: the caller can show the file before its plain copy exists.
+// For an AES-256 file the answer is then {bytes (as read), open (pdf.js
+// options that show them without a password), crypt, perms, later}, with
+// the protection decided and the password prompts done; later() → a
+// promise of the plain bytes (call it once). Files before R5 answer as
+// without the option.
+export async function openableBytes(bytes, name, opts = {}) {
+  const u = await unlock(bytes, name, opts);
+  if (!u) return { bytes, crypt: null, perms: null };
+  const { parsed, sec, match } = u;
+  const crypt = { sec, key: match.key, owner: match.owner };
+  const perms = match.owner ? null : restrictive(permsFor(sec, match));
+  const open = opts.later ? pdfjsView(bytes, parsed.ctx, sec, match.key) : null;
+  if (open) {
+    const later = () => {
+      loadForge().catch(() => {}); // for writing the file again
+      return finishDecrypt(parsed, sec, match.key);
+    };
+    return { bytes, open, crypt, perms, later };
+  }
+  return { bytes: await finishDecrypt(parsed, sec, match.key), crypt, perms };
 }

@@ -9,6 +9,7 @@ import { pushHistory, dropHistory, withDropNote } from '../app/history.js';
 import { loadBytes } from '../app/load.js';
 import { docFonts } from '../pdf/fonts.js';
 import { exclusive } from '../pages/busy.js';
+import { bytesReady } from '../doc/working.js';
 import { loadPdf, messageOf } from '../pages/structural.js';
 import { saveKept } from '../pages/prune.js';
 import { getDecoMeta, setDecoMeta, findDeco, stripDeco, finalizeDoc, DECO_KEY } from './marks.js';
@@ -18,7 +19,11 @@ import { applyNumbers, applyHF } from './refresh.js';
 export const DECO_WHAT = { wm: 'Watermark', hf: 'Header & footer', num: 'Page numbers' };
 
 // {meta, pages: {wm, num, hf}, count} of the open document.
-export async function decoState(bytes = state.bytes) {
+export async function decoState(bytes) {
+  if (bytes === undefined) {
+    await bytesReady();
+    bytes = state.bytes;
+  }
   const doc = await loadPdf(bytes);
   return { meta: getDecoMeta(doc), pages: { wm: findDeco(doc, 'wm'), num: findDeco(doc, 'num'), hf: findDeco(doc, 'hf') }, count: doc.getPageCount() };
 }

@@ -4,6 +4,7 @@
 // would work on stale bytes, and whichever finished last would silently
 // throw the other's result away. They all run through exclusive().
 import { toast } from '../ui/toast.js';
+import { bytesReady } from '../doc/working.js';
 
 export const BUSY_MESSAGE = 'Another page operation is still running.';
 
@@ -19,6 +20,14 @@ export async function exclusive(name, fn) {
   }
   running = name || 'operation';
   try {
+    // A protected file shown before its plain copy exists: the rewrite
+    // waits for that copy, and does nothing when it could not be made.
+    try {
+      await bytesReady();
+    } catch (e) {
+      toast(String((e && e.message) || e), true);
+      return false;
+    }
     return await fn();
   } finally {
     running = null;
