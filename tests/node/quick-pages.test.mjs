@@ -1,16 +1,16 @@
 // Rotate, move and delete made on the bytes without pdf-lib, on the file
 // layouts they meet (plain cross-reference table, object and
 // cross-reference streams with predictors, a linearized file, a page tree
-// with levels and an inherited rotation, files already carrying appended
-// updates), checked with qpdf, poppler and pikepdf; and the files they
-// refuse, which the pdf-lib rewrite then handles.
+// with levels and an inherited rotation, and their own results), checked
+// with qpdf, poppler and pikepdf; and the files they refuse, which the
+// pdf-lib rewrite then handles.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tempDir, popplerSizes } from '../page/lib/fixtures.mjs';
 import { textPages, pike, pdftotext, qpdfCheck, secretsInFile } from '../page/lib/pages-fixtures.mjs';
-import { quickRotate, quickMove, quickDelete, compact, hasAppendedUpdate } from '../../web/orvel/pages/quick.js';
+import { quickRotate, quickMove, quickDelete } from '../../web/orvel/pages/quick.js';
 
 let tmp;
 before(() => { tmp = tempDir(); });
@@ -71,15 +71,14 @@ test('rotate, move and delete on every layout, and again on their own results', 
     assert.equal(qpdfCheck(fd), '', name);
     assert.deepEqual(bodies(fd), [5, 2, 4], name);
     assert.deepEqual(secretsInFile(fd), [2, 4, 5], name + ': deleted pages leave nothing');
-    assert.equal(hasAppendedUpdate(del), false);
 
-    // The working copy folded into one plain file on the way out.
-    const flat = await compact(moved);
-    const ff = save(flat);
-    assert.equal(qpdfCheck(ff), '', name);
-    assert.equal((Buffer.from(flat).toString('latin1').match(/startxref/g) || []).length, 1, name);
-    assert.deepEqual(bodies(ff), [5, 1, 2, 3, 4], name);
-    assert.equal(await compact(bytes), bytes, 'files no quick operation made pass as they are');
+    // Every result is one plain file: no earlier revision, no object or
+    // cross-reference streams left from the source.
+    for (const out of [rot, moved, del]) {
+      const text = Buffer.from(out).toString('latin1');
+      assert.equal(text.match(/startxref/g).length, 1, name);
+      assert.doesNotMatch(text, /\/ObjStm|\/XRef\b|\/Linearized/, name);
+    }
   }
 });
 

@@ -11,13 +11,10 @@ import { parseRange } from './range.js';
 import { finalizeDeco, hasDeco, setDecoration, decoState } from '../deco/apply.js';
 import { openWatermark, openNumbers, openHeaderFooter } from '../deco/dialogs.js';
 import { setHistoryByteLimit } from '../app/history.js';
-import { compact } from './quick.js';
 
 provide('reorderMove', reorderMove);
 provide('insertFiles', insertFiles);
-// Files leaving the page are plain files: updates the quick page
-// operations appended are folded in first.
-provide('finalizeDeco', async (bytes) => finalizeDeco(await compact(bytes)));
+provide('finalizeDeco', finalizeDeco);
 provide('hasDeco', hasDeco);
 
 if (window.__orvelWantTest) {

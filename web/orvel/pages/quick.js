@@ -1,27 +1,23 @@
-// Page operations without parsing the whole file. Rotating and moving keep
-// every object, so they append an update to the file (the changed page
-// dictionaries or page-tree nodes and a cross-reference section for them);
-// deleting must leave the removed pages' objects behind, so it writes a
-// new file of the objects the kept pages reach, each copied as the bytes
-// it already is. Measured on a 2,000-page text file: pdf-lib's load, edit
-// and save take 0.4–0.8 s; these take a few tens of milliseconds.
+// Page operations without parsing the whole file: each writes a new file
+// of the objects the pages reach, every object copied as the bytes it
+// already is, except the page dictionaries and page-tree nodes it changes
+// (rotation, kids and counts), whose entries are edited as text. Objects
+// packed in object streams come out on their own, so the result has a
+// plain cross-reference table. Measured on a 2,000-page text file on a
+// loaded 2-core machine: pdf-lib's load, edit and save take 0.4–0.8 s,
+// these 40–120 ms.
 //
 // Each function resolves to the new bytes, or null when it cannot tell the
 // file is one it handles (encrypted, page numbers or headers/footers to
 // redraw, a page tree it does not follow, a page count other than the one
 // shown, anything unreadable): the caller then rewrites with pdf-lib.
 // No DOM.
-import { PDFRef, PDFName, PDFNumber, PDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { openRaw, latin1, concat, refsIn } from './rawpdf.js';
+import { PDFRef, PDFName, PDFNumber } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { openRaw, latin1, concat, refsIn, scanObject } from './rawpdf.js';
 import { normRotation } from '../pdf/geometry.js';
 import { getDecoMeta } from '../deco/marks.js';
 
 const N = (k) => PDFName.of(k);
-
-// The bytes of documents a quick operation appended an update to, which
-// compact() folds away for files leaving the page.
-const appended = new WeakSet();
-export const hasAppendedUpdate = (bytes) => appended.has(bytes);
 
 function bytesOf(obj) {
   const b = new Uint8Array(obj.sizeInBytes());
@@ -96,62 +92,10 @@ function writeTrailerDict(sink, raw, entries) {
   sink.bytes(bytesOf(d));
 }
 
-// bytes + an update holding `changed` (object number → new object). The
-// cross-reference section takes the form of the file's newest one.
-function appendUpdate(raw, changed) {
-  const bytes = raw.bytes;
-  const sink = new Sink();
-  sink.bytes(bytes);
-  const last = bytes[bytes.length - 1];
-  if (last !== 0x0a && last !== 0x0d) sink.text('\n');
-  const offsets = new Map();
-  for (const [n, obj] of [...changed].sort((a, b) => a[0] - b[0])) {
-    offsets.set(n, sink.length);
-    sink.object(n, genOf(raw, n), obj);
-  }
-  const size = Math.max(raw.size, ...[...changed.keys()].map((n) => n + 1));
-  const xrefAt = sink.length;
-  if (raw.xrefIsStream) {
-    const xn = size;
-    offsets.set(xn, xrefAt);
-    const runs = runsOf(offsets.keys());
-    const data = new Uint8Array(offsets.size * 7);
-    let q = 0;
-    for (const [, nums] of runs) {
-      for (const n of nums) {
-        const off = offsets.get(n);
-        const gen = n === xn ? 0 : genOf(raw, n);
-        data[q++] = 1;
-        data[q++] = (off >>> 24) & 0xff; data[q++] = (off >>> 16) & 0xff; data[q++] = (off >>> 8) & 0xff; data[q++] = off & 0xff;
-        data[q++] = (gen >>> 8) & 0xff; data[q++] = gen & 0xff;
-      }
-    }
-    const dict = raw.ctx.obj({
-      Type: 'XRef', Size: xn + 1, W: [1, 4, 2],
-      Index: runs.flatMap(([first, nums]) => [first, nums.length]),
-      Prev: raw.startxref, ...trailerCore(raw),
-    });
-    sink.object(xn, 0, bytesOf(PDFRawStream.of(dict, data)));
-  } else {
-    let t = 'xref\n';
-    for (const [first, nums] of runsOf(offsets.keys())) {
-      t += first + ' ' + nums.length + '\n';
-      for (const n of nums) t += pad(offsets.get(n), 10) + ' ' + pad(genOf(raw, n), 5) + ' n \n';
-    }
-    sink.text(t + 'trailer\n');
-    writeTrailerDict(sink, raw, { Size: PDFNumber.of(size), ...trailerCore(raw), Prev: PDFNumber.of(raw.startxref) });
-    sink.text('\n');
-  }
-  sink.text('startxref\n' + xrefAt + '\n%%EOF\n');
-  const out = sink.join();
-  appended.add(out);
-  return out;
-}
-
 // A new file of what the trailer reaches, page objects outside the page
 // tree left out (a bookmark or link to a removed page then points at
-// nothing). changed: object number → new text of a page-tree node whose
-// kids were only taken away, written instead of the file's own.
+// nothing). changed: object number → new text, written instead of the
+// file's own; kept: the numbers of the pages left (default: the page tree's).
 function copyReached(raw, changed, kept = null) {
   const live = new Set(kept || raw.leaves().map((l) => l.n));
   const seen = new Set();
@@ -162,7 +106,8 @@ function copyReached(raw, changed, kept = null) {
     if (!sc) return;
     if (sc.keys && !live.has(n) && (raw.valueText(sc, 'Type') || '').trim() === '/Page') return;
     seen.add(n);
-    stack.push(sc);
+    // A rewritten object refers to what its new text names.
+    stack.push(changed.has(n) ? scanObject(changed.get(n), 0, changed.get(n).length) : sc);
   };
   for (const k of ['Root', 'Info']) {
     const v = raw.trailer.get(N(k));
@@ -256,7 +201,7 @@ export function quickRotate(bytes, pages, turn, count) {
       const now = Number(r.raw.inherited(leaf, 'Rotate'));
       changed.set(leaf.n, r.raw.edited(leaf.n, { Rotate: String((normRotation(now) + turn) % 360) }));
     }
-    return appendUpdate(r.raw, changed);
+    return copyReached(r.raw, changed);
   });
 }
 
@@ -275,7 +220,7 @@ export function quickMove(bytes, from, to, count) {
     const parent = tree.link(page, to === 0 ? rest[0] : rest[to - 1], to !== 0);
     const changed = tree.texts();
     if (parent !== page.up[0]) changed.set(page.n, raw.edited(page.n, { Parent: parent + ' ' + genOf(raw, parent) + ' R' }));
-    return appendUpdate(raw, changed);
+    return copyReached(raw, changed);
   });
 }
 
@@ -296,16 +241,4 @@ export function quickDelete(bytes, pages, count) {
     const kept = r.leaves.filter((_, i) => !gone.has(i)).map((l) => l.n);
     return copyReached(r.raw, changed, kept);
   });
-}
-
-// The same document as one plain file: appended updates folded in, what
-// nothing reaches left out. Bytes no quick operation made come back as
-// they are.
-export async function compact(bytes) {
-  if (!hasAppendedUpdate(bytes)) return bytes;
-  return (await attempt(async () => {
-    const raw = await openRaw(bytes);
-    if (raw.trailer.get(N('Encrypt'))) return null;
-    return copyReached(raw, new Map());
-  })) || bytes;
 }

@@ -169,10 +169,8 @@ export class RawPdf {
     for (let k = 0; at != null; k++) {
       if (k >= MAX_SECTIONS || seen.has(at) || at <= 0 || at >= b.length) throw new Error('bad xref chain');
       seen.add(at);
-      const trailer = this.readSection(at, k === 0);
+      const trailer = this.readSection(at, k === 0, seen);
       if (!this.trailer) this.trailer = trailer;
-      const stm = num(trailer.get(N('XRefStm')));
-      if (stm != null && !seen.has(stm)) { seen.add(stm); this.readSection(stm, false); }
       const prev = num(trailer.get(N('Prev')));
       at = prev == null ? null : prev;
     }
@@ -185,19 +183,23 @@ export class RawPdf {
     if (!this.xref.has(n)) this.xref.set(n, e);
   }
 
-  readSection(at, newest) {
+  readSection(at, newest, seen) {
     const b = this.bytes;
     const p = skipWhite(b, at);
     if (matchWord(b, p, 'xref')) {
       if (newest) this.xrefIsStream = false;
-      return this.readTable(p + 4);
+      return this.readTable(p + 4, seen);
     }
     if (newest) this.xrefIsStream = true;
     return this.readXrefStream(p);
   }
 
-  readTable(p) {
+  // A table section; the entries of a hybrid file's cross-reference
+  // stream (/XRefStm) come before the table's own, whose free entries
+  // stand for the objects only the stream lists.
+  readTable(p, seen) {
     const b = this.bytes;
+    const entries = [];
     for (;;) {
       p = skipWhite(b, p);
       if (matchWord(b, p, 'trailer')) break;
@@ -214,14 +216,21 @@ export class RawPdf {
         [gen, p] = readInt(b, p);
         p = skipWhite(b, p);
         const kind = b[p++];
-        if (kind === 0x6e) this.setEntry(first + i, { type: 1, off, gen }); // n
-        else if (kind === 0x66) this.setEntry(first + i, { type: 0 }); // f
+        if (kind === 0x6e) entries.push([first + i, { type: 1, off, gen }]); // n
+        else if (kind === 0x66) entries.push([first + i, { type: 0 }]); // f
         else throw new Error('bad xref entry');
+        if (entries.length > MAX_OBJECTS) throw new Error('xref too large');
       }
     }
     const parser = PDFObjectParser.forBytes(b.subarray(p + 7), this.ctx);
     const trailer = parser.parseObject();
     if (!(trailer instanceof PDFDict)) throw new Error('bad trailer');
+    const stm = num(trailer.get(N('XRefStm')));
+    if (stm != null && !seen.has(stm) && stm > 0 && stm < b.length) {
+      seen.add(stm);
+      this.readXrefStream(skipWhite(b, stm));
+    }
+    for (const [n, e] of entries) this.setEntry(n, e);
     return trailer;
   }
 
