@@ -52,7 +52,7 @@ test('Save as PDF: the editor\'s pages with searchable text, named after the doc
   assert.equal(hwp.name, '보도자료.hwpx', 'saving a PDF leaves the HWP document as it was');
 });
 
-test('Print (Ctrl+P): every editor page on its own 200 dpi sheet, the HWP document left as it was', async () => {
+test('Print (Ctrl+P with the caret in the editor): every editor page on its own 200 dpi sheet, the HWP document left as it was', async () => {
   const before = await h.page.evaluate(() => ({ ...window.__orvelHwp.state.hwp }));
   await h.page.evaluate(() => {
     window.__toasts = [];
@@ -60,8 +60,10 @@ test('Print (Ctrl+P): every editor page on its own 200 dpi sheet, the HWP docume
       .observe(document.getElementById('toast'), { childList: true, characterData: true, subtree: true });
     // Printing waits here until the test has looked at the sheets.
     window.print = () => new Promise((done) => { window.__printDone = done; });
-    document.activeElement?.blur();
   });
+  // The caret in the document: the key goes to the editor's frame first.
+  await h.page.frameLocator('#hwpPane iframe').locator('#scroll-container canvas').first().click({ position: { x: 120, y: 110 } });
+  assert.equal(await h.page.evaluate(() => document.activeElement?.tagName), 'IFRAME');
   await h.page.keyboard.press('Control+P');
   await h.page.waitForFunction(() => typeof window.__printDone === 'function', null, { timeout: 60000 });
   const sheets = await h.page.evaluate(() => [...document.querySelectorAll('#printSet img')].map((i) => [i.naturalWidth, i.naturalHeight]));

@@ -6,7 +6,7 @@ import { uiLang } from '../lang.js';
 import { studioUrl, HANDSHAKE_MS, REQUEST_MS } from './names.js';
 import { newHolder } from './pane.js';
 import { hwpDropRelay } from './drop.js';
-import { closePageMenus } from './menus.js';
+import { closePageMenus, relayFrameKeys } from './menus.js';
 
 const EMBED_URL = new URL('../../vendor/rhwp-editor/index.js', import.meta.url).href;
 
@@ -74,6 +74,7 @@ function adjustFrame(ed) {
       doc.addEventListener('pointerdown', () => { closePageMenus(); }, true);
     },
     (doc) => hwpDropRelay(doc),
+    (doc) => { relayFrameKeys(doc).catch((e) => console.error('HWP editor keys:', e)); },
     (doc) => {
       let keyTimer = 0;
       doc.addEventListener('pointerup', () => setTimeout(() => callHook('hwpRibRefresh'), 120), true);

@@ -22,6 +22,14 @@ export async function rebuildMenus() {
   }
 }
 
+// The page's shortcuts (save, print, tabs) while the caret is in the
+// editor's frame, where the page's own key handling never sees them.
+export async function relayFrameKeys(doc) {
+  const m = await menuModule();
+  if (!m || typeof m.onFrameKeyDown !== 'function') return;
+  doc.addEventListener('keydown', (e) => m.onFrameKeyDown(e), true);
+}
+
 // Page commands of the HWP host, for the menus and the ribbon.
 export async function defineHwpCommands(commands) {
   const m = await menuModule();

@@ -22,6 +22,7 @@ import { setLanguage, onLanguage } from './lang-link.js';
 import { onToolChange } from '../annot/tools.js';
 
 export { defineCommand, toggleRibbonFold };
+export { onFrameKeyDown } from './keys.js';
 
 const refit = () => { if (state.fit !== 'custom') applyFit(); };
 

@@ -84,6 +84,20 @@ export function onKeyDown(e) {
   }
 }
 
+// Keys pressed inside a frame of the page (the HWP editor's). The model's
+// accelerators — in HWP mode the file, tab and print commands — run here,
+// so Ctrl+S saves and Ctrl+P prints while the caret is in the document;
+// every other key stays the frame's. → true when the page took the key.
+export function onFrameKeyDown(e) {
+  if (e.defaultPrevented || e.isComposing || dialogOpen() || menusOpen()) return false;
+  const hit = matchAccel(e);
+  if (!hit || leftToNativeMenu(e)) return false;
+  e.preventDefault();
+  e.stopPropagation();
+  cur.run(hit.id);
+  return true;
+}
+
 export function wireKeys() {
   window.addEventListener('keydown', onKeyDown);
 }
