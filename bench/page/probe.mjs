@@ -8,31 +8,62 @@ import { startStaticServer } from '../../tests/page/lib/harness.mjs';
 import { textPdf, DIR } from './make-fixtures.mjs';
 import { join } from 'node:path';
 import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 
 const PAGES = Number(process.env.BENCH_PAGES || 2000);
 const ROOT = process.argv[2];
-const extra = new Map();
+const here = (p) => fileURLToPath(new URL(p, import.meta.url));
+const extra = new Map([
+  ['/bench/viewer.html', here('./viewer.html')],
+  ['/bench/pdf_viewer.js', here('../../node_modules/pdfjs-dist/web/pdf_viewer.js')],
+  ['/bench/pdf_viewer.css', here('../../node_modules/pdfjs-dist/web/pdf_viewer.css')],
+]);
 const srv = await startStaticServer(ROOT, extra);
 extra.set('/bench/text.pdf', await textPdf(PAGES));
 const photo = join(DIR, 'photo-200.pdf');
 if (existsSync(photo)) extra.set('/bench/photo.pdf', photo);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'] });
-const page = await (await browser.newContext({ viewport: { width: 1280, height: 880 } })).newPage();
+const context = await browser.newContext({ viewport: { width: 1280, height: 880 } });
+const page = await context.newPage();
 page.on('pageerror', (e) => console.log('  [error]', e.message));
 await page.addInitScript(() => { window.__orvelWantTest = true; });
 await page.goto(srv.origin + '/');
 await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
 await page.waitForTimeout(500);
+// [first page painted, load resolved] in ms after the bytes are there:
+// painted is the first frame that shows the new document's current page.
 const open = (url) => page.evaluate(async (u) => {
+  const t = window.__orvelTest;
   const bytes = new Uint8Array(await (await fetch(u)).arrayBuffer());
+  const before = t.state.pages;
   const t0 = performance.now();
-  await window.__orvelTest.loadBytes(bytes, 'x.pdf', { fresh: true });
+  let painted = 0;
+  const watch = () => {
+    const p = t.state.pages !== before && t.state.pages[t.state.current];
+    if (p && p.rendered) painted = performance.now() - t0;
+    else requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+  await t.loadBytes(bytes, 'x.pdf', { fresh: true });
   const t1 = performance.now();
-  await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
-  return [Math.round(t1 - t0), Math.round(performance.now() - t0)];
+  while (!painted) await new Promise((ok) => requestAnimationFrame(ok));
+  return [Math.round(painted), Math.round(t1 - t0)];
 }, url);
-for (let k = 0; k < 2; k++) console.log('first page (resolved, next frame)', await open('/bench/text.pdf'));
+// pdf.js's own viewer component, in a tab of the same browser, at Orvel's
+// starting zoom: ms from the bytes to its first page rendered.
+// Its own context: a renderer process of its own.
+const viewer = await (await browser.newContext({ viewport: { width: 1280, height: 880 } })).newPage();
+await viewer.goto(srv.origin + '/bench/viewer.html');
+const viewerOpen = async (url) => {
+  await viewer.reload();
+  return Math.round(await viewer.evaluate(async (u) => window.bench.open(new Uint8Array(await (await fetch(u)).arrayBuffer()), 1.1), url));
+};
+const RUNS = Number(process.env.BENCH_RUNS || 3);
+for (let k = 0; k < RUNS; k++) {
+    const o = await open('/bench/text.pdf');
+  console.log('first page (painted, load resolved)', o, 'pdf.js viewer', await viewerOpen('/bench/text.pdf'));
+}
 await page.waitForTimeout(1500);
 await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
 await page.evaluate(() => { const s = document.getElementById('stage'); s.scrollTop = s.scrollHeight / 2; });
@@ -63,6 +94,11 @@ const lay = await page.evaluate(() => {
   return [Math.round(t1 - t0), Math.round(t2 - t1), document.getElementsByTagName('*').length];
 });
 console.log('layoutAll+layout, rerenderVisible sync, elements', lay);
-if (extra.has('/bench/photo.pdf')) for (let k = 0; k < 2; k++) console.log('photo first page', await open('/bench/photo.pdf'));
+if (extra.has('/bench/photo.pdf')) {
+  for (let k = 0; k < RUNS; k++) {
+        const o = await open('/bench/photo.pdf');
+      console.log('photo first page (painted, load resolved)', o, 'pdf.js viewer', await viewerOpen('/bench/photo.pdf'));
+  }
+}
 await browser.close();
 await srv.close();

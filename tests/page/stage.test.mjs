@@ -3,7 +3,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage, launchBrowser } from './lib/harness.mjs';
-import { corpus, tempDir, rotatedCropped, hugePage, manyPages, popplerSizes, pageCount } from './lib/fixtures.mjs';
+import { corpus, tempDir, rotatedCropped, hugePage, manyPages, popplerSizes, pageCount, pikepdf } from './lib/fixtures.mjs';
+import { writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
 
 let browser;
 let tmp;
@@ -256,4 +258,88 @@ test('rows away from the view stand in at their pages\' size: a far page lands w
     assert.equal(r.over, null, `${view}: page ${over + 1}, never near, has none`);
   }
   await T(() => window.__orvelTest.setView('cont'));
+});
+
+test('a long document paints its current page before laying out the rest; a newer load failing meanwhile leaves it whole', async () => {
+  const many = h.serve('/__fx/many.pdf', tmp.path('many.pdf'));
+  const bad = h.serve('/__fx/bad1.pdf', corpus('pdf/qpdf__bad1.pdf'));
+  const r = await T(async ([goodUrl, badUrl]) => {
+    const o = window.__orvelTest;
+    const [good, damaged] = await Promise.all([goodUrl, badUrl].map((u) => fetch(u).then((x) => x.arrayBuffer())));
+    const frame = () => new Promise((ok) => requestAnimationFrame(ok));
+    const count = () => [document.querySelectorAll('#pages .page-row').length, document.querySelectorAll('#thumbs .thumb').length];
+    const stage = document.getElementById('stage');
+    // How far page i's frame is below the top of the stage's content box.
+    const top = (i) => o.state.pages[i].frame.getBoundingClientRect().top - stage.getBoundingClientRect().top
+      - parseFloat(getComputedStyle(stage).paddingTop);
+    const out = {};
+    // [current page, fresh]: a new document from its start, and the same
+    // bytes again at page 100 as after a page operation.
+    for (const [current, fresh] of [[0, true], [100, false]]) {
+      o.state.current = current;
+      const before = o.state.pages;
+      let atPaint = null;
+      const watch = () => {
+        const p = o.state.pages !== before && o.state.pages[current];
+        if (p && p.rendered) atPaint = count();
+        else requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+      out[current] = { shown: await o.loadBytes(new Uint8Array(good), 'many.pdf', { fresh }) };
+      while (!atPaint) await frame();
+      Object.assign(out[current], { atPaint, after: count(), top: Math.round(top(current)) });
+    }
+    // A damaged file dropped while the long one is still being shown.
+    const before = o.state.pages;
+    const a = o.loadBytes(new Uint8Array(good), 'many.pdf', { fresh: true });
+    while (o.state.pages === before) await frame();
+    const b = o.loadBytes(new Uint8Array(damaged), 'bad.pdf', { fresh: true }).then(() => 'shown', () => 'failed');
+    out.race = { a: await a, b: await b, name: o.state.name, after: count() };
+    return out;
+  }, [many, bad]);
+  for (const current of [0, 100]) {
+    const x = r[current];
+    assert.equal(x.shown, true);
+    assert.ok(x.atPaint[0] < 120 && x.atPaint[1] === 0, `page ${current + 1} painted with ${x.atPaint} rows and thumbnails`);
+    assert.deepEqual(x.after, [120, 120], `page ${current + 1}: whole stage and rail once loaded`);
+    assert.ok(Math.abs(x.top) <= 1, `page ${current + 1} is at the top (${x.top})`);
+  }
+  assert.deepEqual(r.race, { a: true, b: 'failed', name: 'many.pdf', after: [120, 120] });
+});
+
+// Three pages past the size pdf.js reads by range: each a 6 MB picture of
+// noise on the left and a rectangle of its own colour on the right.
+const BIG = `
+import os
+p = pikepdf.new()
+for rgb in ['1 0 0', '0 1 0', '0 0 1']:
+    img = pikepdf.Stream(p, os.urandom(2000 * 1000 * 3))
+    img.Type = pikepdf.Name.XObject; img.Subtype = pikepdf.Name.Image
+    img.Width = 2000; img.Height = 1000; img.ColorSpace = pikepdf.Name.DeviceRGB; img.BitsPerComponent = 8
+    page = p.add_blank_page(page_size=(600, 300))
+    page.Resources = pikepdf.Dictionary(XObject=pikepdf.Dictionary(Im0=img))
+    page.Contents = p.make_stream(('q 300 0 0 300 0 0 cm /Im0 Do Q ' + rgb + ' rg 300 0 300 300 re f').encode())
+p.save(sys.argv[1])
+`;
+
+test('a file read by range shows the right pages from its start to its end; damaged, it is refused and the shown one stays', async () => {
+  pikepdf(BIG, tmp.path('big.pdf'));
+  writeFileSync(tmp.path('junk.pdf'), Buffer.concat([Buffer.from('%PDF-1.7\n'), randomBytes(17 * 1024 * 1024)]));
+  await load(tmp.path('big.pdf'), 'big.pdf');
+  const r = await T(async () => {
+    const t = window.__orvelTest;
+    const colours = [];
+    for (const i of [2, 0, 1]) {
+      await t.pages.renderPage(i);
+      const c = t.state.pages[i].canvas;
+      const px = c.getContext('2d').getImageData(Math.floor(c.width * 0.75), Math.floor(c.height / 2), 1, 1).data;
+      colours[i] = [...px.slice(0, 3)];
+    }
+    const { RANGE_FROM } = await import('/orvel/doc/pdfjs.js');
+    return { colours, big: t.state.bytes.length > RANGE_FROM, n: t.state.numPages };
+  });
+  assert.deepEqual(r, { colours: [[255, 0, 0], [0, 255, 0], [0, 0, 255]], big: true, n: 3 });
+  const err = await load(tmp.path('junk.pdf'), 'junk.pdf').then(() => null, (e) => String(e));
+  assert.ok(err, 'the damaged file is refused');
+  assert.deepEqual(await T(() => [window.__orvelTest.state.name, window.__orvelTest.state.numPages]), ['big.pdf', 3]);
 });

@@ -4,14 +4,14 @@
 // are numbered; a load overtaken by a newer one is dropped when it finishes.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
-import { pdfjsOpen } from '../doc/pdfjs.js';
+import { pdfjsOpenKept } from '../doc/pdfjs.js';
 import { resetChanges } from '../doc/changes.js';
 import { clampToPages } from '../core/selection.js';
 import { toBytes } from '../host.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
-import { buildStage } from '../stage/frames.js';
-import { buildThumbs } from '../stage/thumbs.js';
+import { buildStage, finishStage } from '../stage/frames.js';
+import { buildThumbs, clearThumbs } from '../stage/thumbs.js';
 import { sizePage, renderPage, layoutAll } from '../stage/pages.js';
 import { applyFit, updateZoomLabels } from '../stage/zoom.js';
 import { scrollToPage } from '../stage/nav.js';
@@ -19,6 +19,11 @@ import { scrollToPage } from '../stage/nav.js';
 export const READ_ERROR = "Couldn't read this PDF — it may be encrypted or damaged.";
 
 let loadSeq = 0;
+
+// Resolves once the browser has painted the frame it was working on.
+function nextFrame() {
+  return new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+}
 
 // Standard comments leave the bytes to become editable overlays; the split
 // is only worked out here and committed with the document.
@@ -76,7 +81,7 @@ export async function loadBytes(bytes, name, opts = {}) {
   }
   // pdf.js opens the bytes while the comments are looked for: most files
   // have none to move, and those that do are opened again without them.
-  const early = pdfjsOpen(data.slice(), opts.open || {});
+  const early = pdfjsOpenKept(data, opts.open || {});
   early.catch(() => {});
   // Working bytes of our own (an undo snapshot) hold no comments to take.
   const split = opts.ownBytes ? { bytes: data, annos: null } : await splitComments(data);
@@ -86,7 +91,7 @@ export async function loadBytes(bytes, name, opts = {}) {
       doc = await early;
     } else {
       early.then((d) => d.destroy(), () => {});
-      doc = await pdfjsOpen(split.bytes.slice(), opts.open || {});
+      doc = await pdfjsOpenKept(split.bytes, opts.open || {});
     }
   } catch (e) {
     if (gen === loadSeq) toast(READ_ERROR, true);
@@ -113,28 +118,35 @@ export async function loadBytes(bytes, name, opts = {}) {
   mergeAnnos(split.annos);
   Object.assign(state, clampToPages(state, state.numPages));
 
-  let painted;
-  const firstPaint = new Promise((ok) => { painted = ok; });
-  buildStage();
+  // The current page is painted before a long document lays out every
+  // frame and fills the rail: the rows past it and the thumbnails follow
+  // once the page is on screen, before the load resolves.
+  buildStage(true);
   if (old) old.destroy().catch(() => {});
-  buildThumbs(firstPaint);
+  clearThumbs();
   updateUI();
   updateZoomLabels();
   callHook('buildOutline');
   if (state.diff) callHook('clearDiff');
   if (callHook('findActive')) callHook('runFind');
 
-  // The current page first, so the first frame is stable.
   try {
     scrollToPage(state.current, false);
     await sizePage(state.current);
-    if (gen !== loadSeq) return true;
-    if (state.fit !== 'custom') await applyFit();
-    else layoutAll(false);
-    scrollToPage(state.current, false);
-    await renderPage(state.current);
+    if (gen === loadSeq) {
+      if (state.fit !== 'custom') await applyFit();
+      else layoutAll(false);
+      scrollToPage(state.current, false);
+      await renderPage(state.current);
+      await nextFrame();
+    }
   } finally {
-    painted();
+    // Unless a newer document replaced this one meanwhile (it builds its
+    // own); a newer load still under way may yet fail and leave this one.
+    if (state.doc === doc) {
+      finishStage();
+      buildThumbs();
+    }
   }
   return true;
 }

@@ -35,7 +35,8 @@ export function startWorker() {
   return workerPromise;
 }
 
-// Opens PDF bytes (transferred to the worker: pass a copy you can spare).
+// Opens PDF bytes (transferred to the worker: pass a copy you can spare;
+// pdfjsOpenKept opens bytes that stay yours).
 // Character maps and standard font data always come along, so Korean text
 // with predefined CMaps and files without embedded base fonts show right.
 // extra: more getDocument options (a password, for example).
@@ -54,6 +55,31 @@ export async function pdfjsOpen(data, extra = {}) {
     ...extra,
   });
   return task.promise;
+}
+
+// Files from this size on are read by pdf.js in ranges straight from the
+// caller's bytes instead of being copied whole to the worker: copying a
+// 110 MB file costs more than opening it, and pdf.js reads only what it
+// needs (the cross-reference table, the page tree, the pages drawn).
+export const RANGE_FROM = 16 * 1024 * 1024;
+// Small ranges: pdf.js asks for one page object at a time while it checks
+// the page tree, and every range answered is a fresh copy (a 200-page
+// photo file opened in 220-340 ms with 32 KiB ranges, against 1-2 s with
+// 256 KiB-1 MiB ranges or 550 ms copied whole).
+const RANGE_CHUNK = 32 * 1024;
+
+// Opens PDF bytes the caller keeps and never changes while the document
+// is open: small files as a copy, large ones by range.
+export async function pdfjsOpenKept(bytes, extra = {}) {
+  if (bytes.length < RANGE_FROM) return pdfjsOpen(bytes.slice(), extra);
+  const lib = await loadPdfjs();
+  const range = new lib.PDFDataRangeTransport(bytes.length, bytes.slice(0, RANGE_CHUNK));
+  // Answered after the call returns: pdf.js files a request just after
+  // making it.
+  range.requestDataRange = (begin, end) => {
+    Promise.resolve().then(() => range.onDataRange(begin, bytes.slice(begin, Math.min(end, bytes.length))));
+  };
+  return pdfjsOpen(undefined, { range, rangeChunkSize: RANGE_CHUNK, disableAutoFetch: true, disableStream: true, ...extra });
 }
 
 export function annotationModes() {

@@ -5,7 +5,7 @@ import { clickSelect, selectAll, targetIndices as pagesToActOn } from '../core/s
 import { nearestToMiddle } from '../core/zoom.js';
 import { $ } from '../ui/dom.js';
 import { stageEl, sizePage, renderPage, nearRects } from './pages.js';
-import { applyViewMode } from './frames.js';
+import { applyViewMode, finishStage } from './frames.js';
 import { applyFit } from './zoom.js';
 import { markThumbs, thumbOf } from './thumbs.js';
 import { updateUI } from '../ui/chrome.js';
@@ -55,6 +55,7 @@ export function scrollToPage(i, smooth = false) {
   const stage = stageEl();
   if (!p || !stage) return;
   if (state.view === 'single') applyViewMode();
+  else if (!p.wrap.isConnected) finishStage();
   const pad = parseFloat(getComputedStyle(stage).paddingTop) || 0;
   // The row is measured, not the block: the inside of a row away from the
   // view is not laid out until it comes near.

@@ -52,13 +52,31 @@ export function sizePage(i) {
     p.sizing = getPage(i).then((page) => {
       if (state.pages[i] !== p) return;
       const vp = page.getViewport({ scale: 1 });
+      const keep = keepViewBelow(p);
       p.w1 = vp.width;
       p.h1 = vp.height;
       p.sized = true;
       layoutFrame(i);
+      keep();
     }).catch(() => { p.sizing = null; });
   }
   return p.sizing;
+}
+
+// A page sized in a row that starts above the view changes the row's
+// height: the stage scrolls by the same amount so what is under the row
+// stays put (a page sent to the top stays at the top while the pages above
+// it are sized). Returns the correction to run once the page has its size.
+function keepViewBelow(p) {
+  const row = p.wrap && p.wrap.parentNode;
+  const stage = stageEl();
+  if (!row || !row.isConnected || !stage || p.wrap.hidden) return () => {};
+  const r = row.getBoundingClientRect();
+  if (r.top >= stage.getBoundingClientRect().top) return () => {};
+  return () => {
+    const d = row.getBoundingClientRect().height - r.height;
+    if (d) stage.scrollTop += d;
+  };
 }
 
 // Frames take their size from the page's points (--w, --h, set once the page
@@ -350,8 +368,13 @@ export function observePages() {
       }
     }
   }, { root, rootMargin: KEEP_MARGIN });
-  if (!box) return;
-  for (const row of box.children) {
+  if (box) observeRows(box.children);
+}
+
+// Rows added to the stage after observePages.
+export function observeRows(rows) {
+  if (!renderObs) return;
+  for (const row of rows) {
     renderObs.observe(row);
     keepObs.observe(row);
   }

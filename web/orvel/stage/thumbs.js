@@ -36,27 +36,34 @@ function makeThumb(i) {
 export function buildThumbs(after) {
   const list = $('thumbs');
   if (!list) return;
-  generation++;
+  clearThumbs();
   queue = Promise.resolve(after).catch(() => {});
-  if (obs) obs.disconnect();
-  for (const u of urls) URL.revokeObjectURL(u);
-  urls = [];
-  list.textContent = '';
-  marked = new Set();
   const frag = document.createDocumentFragment();
   for (let i = 0; i < state.numPages; i++) frag.appendChild(makeThumb(i));
   list.appendChild(frag);
   const gen = generation;
-  obs = new IntersectionObserver((entries) => {
+  obs = new IntersectionObserver((entries, self) => {
     for (const e of entries) {
       if (!e.isIntersecting) continue;
-      obs.unobserve(e.target);
+      self.unobserve(e.target);
       const i = Number(e.target.dataset.i);
       queue = queue.then(() => (gen === generation ? renderThumb(i) : null)).catch(() => {});
     }
   }, { root: list, rootMargin: '300px' });
   for (const t of list.children) obs.observe(t);
   markThumbs();
+}
+
+// Empties the rail (the thumbnails of a document no longer shown).
+export function clearThumbs() {
+  const list = $('thumbs');
+  generation++;
+  if (obs) obs.disconnect();
+  obs = null;
+  for (const u of urls) URL.revokeObjectURL(u);
+  urls = [];
+  if (list) list.textContent = '';
+  marked = new Set();
 }
 
 function canvasToBlob(c) {
