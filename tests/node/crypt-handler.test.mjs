@@ -20,6 +20,8 @@ const KINDS = [
   ['aes-128 cleartext metadata', ['u', 'o', '128', '--use-aes=y', '--cleartext-metadata'], 'u', []],
   ['aes-256 R5', ['u', 'o', '256', '--force-R5'], 'u', ['--allow-weak-crypto']],
   ['aes-256 object streams Korean', [KOREAN, 'o', '256'], KOREAN, ['--object-streams=generate']],
+  // The parser's last trailer does not name /Encrypt here.
+  ['aes-256 linearized', ['u', 'o', '256'], 'u', ['--linearize']],
 ];
 
 let tmp;

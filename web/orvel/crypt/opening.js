@@ -6,7 +6,9 @@ import { loadForge } from './forge.js';
 import { parseDeferring, finishDecrypt } from './decrypt.js';
 import { readSecurity, permsFromP, restrictive, PERM_TEXT } from './security.js';
 import { authenticate, effectiveP } from './keys.js';
-import { pdfjsView } from './view.js';
+import { pdfjsView, trailerOf } from './view.js';
+import { quickSecurity, sameSecurity } from './quick.js';
+import { PDFRef } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 
 const ENCRYPT = [0x2f, 0x45, 0x6e, 0x63, 0x72, 0x79, 0x70, 0x74]; // "/Encrypt"
 
@@ -27,20 +29,45 @@ function permsFor(sec, match) {
   return permsFromP(effectiveP(sec, match.key), sec.R);
 }
 
+// The security record of a full parse. The parser keeps the trailer it
+// read last, which in a linearized file (and some updated ones) does not
+// name /Encrypt; the newest trailer, read through the cross-reference
+// chain, then says which object it is.
+function securityOf(parsed, bytes) {
+  const sec = readSecurity(parsed.ctx);
+  if (sec || parsed.ctx.trailerInfo.Encrypt) return sec;
+  const quick = quickSecurity(bytes);
+  if (!quick || !(quick.sec.ref instanceof PDFRef)) return null;
+  parsed.ctx.trailerInfo.Encrypt = quick.sec.ref;
+  return readSecurity(parsed.ctx);
+}
+
 // The file's protection and the password that opens it: null for a plain
 // file or one the writer cannot parse (the renderer then says what is
-// wrong), else {parsed, sec, match}. Asks as openableBytes describes.
+// wrong), else {parsed, trailer, sec, match}; parsed is null when only the
+// security dictionary was read (opts.later, from R5 on). Asks as
+// openableBytes describes.
 async function unlock(bytes, name, opts) {
   if (!mentionsEncrypt(bytes)) return null;
+  // An AES-256 file to be shown before its plain copy needs only its
+  // security dictionary now; the whole file is parsed behind.
+  const quick = opts.later ? quickSecurity(bytes) : null;
+  if (quick && quick.sec.R >= 5) return askUntilMatched(quick.sec, name, opts, { parsed: null, trailer: quick.trailer });
   let parsed;
   try { parsed = await parseDeferring(bytes); } catch { return null; }
-  const sec = readSecurity(parsed.ctx);
+  const sec = securityOf(parsed, bytes);
   if (!sec) return null;
   if (sec.unsupported) throw new Error(name + ' is protected with ' + sec.unsupported + " security (certificate-based), which Orvel can't open");
   // MD5 and RC4 (before R5) come from the crypto library; from R5 on the
   // hashes and AES are the handler's own, and the library (for encrypting
   // on save) is not loaded in the way of the first paint.
   if (sec.R < 5) await loadForge();
+  return askUntilMatched(sec, name, opts, { parsed, trailer: trailerOf(parsed.ctx) });
+}
+
+// The password prompts: the empty password first, then as long as nothing
+// (or not enough) matched. → {...found, sec, match}.
+async function askUntilMatched(sec, name, opts, found) {
   const need = opts.need || null;
   const lacksNeed = (m) => !!need && !m.owner && permsFor(sec, m)[need] === false;
   let match = authenticate(sec, '');
@@ -59,7 +86,7 @@ async function unlock(bytes, name, opts) {
       wrong = false;
     }
   }
-  return { parsed, sec, match };
+  return { ...found, sec, match };
 }
 
 // bytes, file name → {bytes, crypt, perms}: crypt is null for a plain file,
@@ -80,16 +107,25 @@ async function unlock(bytes, name, opts) {
 export async function openableBytes(bytes, name, opts = {}) {
   const u = await unlock(bytes, name, opts);
   if (!u) return { bytes, crypt: null, perms: null };
-  const { parsed, sec, match } = u;
+  const { sec, match } = u;
+  let { parsed } = u;
   const crypt = { sec, key: match.key, owner: match.owner };
   const perms = match.owner ? null : restrictive(permsFor(sec, match));
-  const open = opts.later ? pdfjsView(bytes, parsed.ctx, sec, match.key) : null;
+  const decrypt = async () => {
+    if (!parsed) {
+      parsed = await parseDeferring(bytes);
+      const full = securityOf(parsed, bytes);
+      if (!full || full.unsupported || !sameSecurity(full, sec)) throw new Error('its security dictionary reads differently in a full parse');
+    }
+    return finishDecrypt(parsed, sec, match.key);
+  };
+  const open = opts.later ? pdfjsView(bytes, u.trailer, sec, match.key) : null;
   if (open) {
     const later = () => {
       loadForge().catch(() => {}); // for writing the file again
-      return finishDecrypt(parsed, sec, match.key);
+      return decrypt();
     };
     return { bytes, open, crypt, perms, later };
   }
-  return { bytes: await finishDecrypt(parsed, sec, match.key), crypt, perms };
+  return { bytes: await decrypt(), crypt, perms };
 }

@@ -68,9 +68,15 @@ const SIZE = PDFName.of('Size');
 const TYPE = PDFName.of('Type');
 const XREF = PDFName.of('XRef');
 
-// One more than the largest object number the parse saw, or the largest
-// /Size of its cross-reference streams (objects in object streams are not
-// parsed yet); a classic trailer's /Size is not kept by the parser.
+// The trailer entries the view copies, from a parse by parseDeferring.
+// /Size: one more than the largest object number the parse saw, or the
+// largest /Size of its cross-reference streams (objects in object streams
+// are not parsed yet); a classic trailer's /Size is not kept by the parser.
+export function trailerOf(ctx) {
+  const t = ctx.trailerInfo;
+  return { Root: t.Root, Info: t.Info, ID: t.ID, Size: sizeOf(ctx) };
+}
+
 function sizeOf(ctx) {
   let size = ctx.largestObjectNumber + 1;
   for (const [, obj] of ctx.enumerateIndirectObjects()) {
@@ -85,16 +91,16 @@ function sizeOf(ctx) {
 const KEPT = new Set(['Filter', 'V', 'Length', 'P', 'EncryptMetadata', 'CF', 'StmF', 'StrF', 'EFF', 'Perms']);
 const aes256 = (m) => m === 'AESV3' || m === 'Identity';
 
-// bytes as read, their parse (trailer entries), the security record and
-// the file key → {data} for pdf.js (getDocument options), or null when the
-// file is not one this works for (before R5, other crypt methods, no
-// usable cross-reference chain to append to).
-export function pdfjsView(bytes, ctx, sec, key) {
+// bytes as read, their trailer ({Root, Info, ID, Size}: trailerOf or the
+// quick reading), the security record and the file key → {data} for pdf.js
+// (getDocument options), or null when the file is not one this works for
+// (before R5, other crypt methods, no usable cross-reference chain to
+// append to).
+export function pdfjsView(bytes, t, sec, key) {
   if (sec.R < 5 || !key || key.length !== 32 || !aes256(sec.stm) || !aes256(sec.str)) return null;
   const prev = lastStartXref(bytes);
   if (!sectionAt(bytes, prev)) return null;
-  const t = ctx.trailerInfo;
-  if (!(t.Root instanceof PDFRef)) return null;
+  if (!t || !(t.Root instanceof PDFRef)) return null;
   // /U and /UE for the empty password: the validation and key salts may
   // be zeros, this dictionary only ever reaches pdf.js.
   const salt = new Uint8Array(8);
@@ -103,7 +109,7 @@ export function pdfjsView(bytes, ctx, sec, key) {
   let enc = '<< /R 5 /U <' + toHex(U) + '> /UE <' + toHex(UE) + '> /O <' + toHex(new Uint8Array(48)) + '> /OE <' + toHex(new Uint8Array(32)) + '>';
   for (const [k, x] of sec.dict.entries) if (KEPT.has(k)) enc += ' /' + k + ' ' + syntax(x);
   enc += ' >>';
-  let trailer = '<< /Size ' + sizeOf(ctx) + ' /Root ' + t.Root.toString();
+  let trailer = '<< /Size ' + t.Size + ' /Root ' + t.Root.toString();
   if (t.Info instanceof PDFRef) trailer += ' /Info ' + t.Info.toString();
   const ids = t.ID instanceof PDFArray ? t.ID.asArray().map(stringBytes) : [];
   if (ids.length === 2 && ids.every(Boolean)) trailer += ' /ID [<' + toHex(ids[0]) + '> <' + toHex(ids[1]) + '>]';
