@@ -13,11 +13,13 @@
 // shown, anything unreadable): the caller then rewrites with pdf-lib.
 // No DOM.
 import { PDFRef, PDFName, PDFNumber } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { openRaw, latin1, concat, refsIn, scanObject } from './rawpdf.js';
+import { openRaw, refsIn } from './rawpdf.js';
+import { latin1, concat, scanObject } from './pdfscan.js';
 import { normRotation } from '../pdf/geometry.js';
 import { getDecoMeta } from '../deco/marks.js';
 
 const N = (k) => PDFName.of(k);
+const NL = latin1('\n');
 
 function bytesOf(obj) {
   const b = new Uint8Array(obj.sizeInBytes());
@@ -95,8 +97,9 @@ function writeTrailerDict(sink, raw, entries) {
 // A new file of what the trailer reaches, page objects outside the page
 // tree left out (a bookmark or link to a removed page then points at
 // nothing). changed: object number → new text, written instead of the
-// file's own; kept: the numbers of the pages left (default: the page tree's).
-function copyReached(raw, changed, kept = null) {
+// file's own; renamed: those of them whose references changed; kept: the
+// numbers of the pages left (default: the page tree's).
+function copyReached(raw, changed, renamed = new Set(), kept = null) {
   const live = new Set(kept || raw.leaves().map((l) => l.n));
   const seen = new Set();
   const stack = [];
@@ -106,8 +109,8 @@ function copyReached(raw, changed, kept = null) {
     if (!sc) return;
     if (sc.keys && !live.has(n) && (raw.valueText(sc, 'Type') || '').trim() === '/Page') return;
     seen.add(n);
-    // A rewritten object refers to what its new text names.
-    stack.push(changed.has(n) ? scanObject(changed.get(n), 0, changed.get(n).length) : sc);
+    // A rewritten page-tree node refers to what its new text names.
+    stack.push(renamed.has(n) ? scanObject(changed.get(n), 0, changed.get(n).length) : sc);
   };
   for (const k of ['Root', 'Info']) {
     const v = raw.trailer.get(N(k));
@@ -127,7 +130,7 @@ function copyReached(raw, changed, kept = null) {
     offsets.set(n, sink.length);
     if (changed.has(n)) { sink.object(n, genOf(raw, n), changed.get(n)); continue; }
     for (const piece of raw.pieceOf(n)) sink.bytes(piece);
-    sink.text('\n');
+    sink.bytes(NL);
   }
   const xrefAt = sink.length;
   let t = 'xref\n0 1\n0000000000 65535 f \n';
@@ -220,7 +223,7 @@ export function quickMove(bytes, from, to, count) {
     const parent = tree.link(page, to === 0 ? rest[0] : rest[to - 1], to !== 0);
     const changed = tree.texts();
     if (parent !== page.up[0]) changed.set(page.n, raw.edited(page.n, { Parent: parent + ' ' + genOf(raw, parent) + ' R' }));
-    return copyReached(raw, changed);
+    return copyReached(raw, changed, new Set(changed.keys()));
   });
 }
 
@@ -239,6 +242,6 @@ export function quickDelete(bytes, pages, count) {
     const changed = tree.texts();
     // The page tree as it now is decides which pages are live.
     const kept = r.leaves.filter((_, i) => !gone.has(i)).map((l) => l.n);
-    return copyReached(r.raw, changed, kept);
+    return copyReached(r.raw, changed, new Set(changed.keys()), kept);
   });
 }

@@ -6,40 +6,16 @@
 // Anything this reader does not understand throws: callers then take the
 // full pdf-lib road. No DOM.
 import { PDFObjectParser, PDFContext, PDFDict, PDFArray, PDFRef, PDFName, PDFNumber, PDFRawStream, decodePDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { ascii, skipWhite, readInt, matchWord, objectHeader, latin1, concat, scanObject } from './pdfscan.js';
 
 const MAX_SECTIONS = 4096;
 const MAX_OBJECTS = 8e6;
 const MAX_DEPTH = 64;
+// Object streams hold only small objects: one inflating past this is
+// refused here (the full parse then decides what to make of it).
+const MAX_INFLATED = 64 * 1024 * 1024;
 
 const N = (k) => PDFName.of(k);
-const ascii = (bytes, from, to) => {
-  let s = '';
-  for (let i = from; i < to && i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
-  return s;
-};
-const isWhite = (c) => c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09 || c === 0x0c || c === 0x00;
-
-function skipWhite(bytes, i) {
-  for (;;) {
-    while (i < bytes.length && isWhite(bytes[i])) i++;
-    if (bytes[i] !== 0x25) return i; // %comment
-    while (i < bytes.length && bytes[i] !== 0x0a && bytes[i] !== 0x0d) i++;
-  }
-}
-
-function readInt(bytes, i) {
-  let n = 0;
-  let k = i;
-  while (k < bytes.length && bytes[k] >= 0x30 && bytes[k] <= 0x39 && k - i < 12) n = n * 10 + bytes[k++] - 0x30;
-  if (k === i) throw new Error('number expected at ' + i);
-  return [n, k];
-}
-
-function matchWord(bytes, i, word) {
-  for (let k = 0; k < word.length; k++) if (bytes[i + k] !== word.charCodeAt(k)) return false;
-  return true;
-}
-
 const num = (v) => (v instanceof PDFNumber ? v.asNumber() : undefined);
 
 // A stream's decoded bytes, with the PNG predictors undone (cross-reference
@@ -82,31 +58,26 @@ function decoded(stream) {
   return out;
 }
 
-// "n g obj" at i → [n, g, offset after "obj"].
-function objectHeader(bytes, i) {
-  let p = skipWhite(bytes, i);
-  let n; let g;
-  [n, p] = readInt(bytes, p);
-  p = skipWhite(bytes, p);
-  [g, p] = readInt(bytes, p);
-  p = skipWhite(bytes, p);
-  if (!matchWord(bytes, p, 'obj')) throw new Error('object header expected at ' + i);
-  return [n, g, p + 3];
-}
-
 // zlib data inflated by the platform. Written and read directly: through
 // a Blob and a Response it takes four times as long.
-async function inflate(bytes) {
+// Stops past `limit` bytes of output.
+async function inflate(bytes, limit) {
   const ds = new DecompressionStream('deflate');
   const w = ds.writable.getWriter();
   w.write(bytes).catch(() => {});
   w.close().catch(() => {});
   const r = ds.readable.getReader();
   const parts = [];
+  let len = 0;
   for (;;) {
     const { done, value } = await r.read();
     if (done) break;
     parts.push(value);
+    len += value.length;
+    if (len > limit) {
+      r.cancel().catch(() => {});
+      throw Object.assign(new Error('object stream too large'), { tooLarge: true });
+    }
   }
   return concat(parts);
 }
@@ -314,9 +285,12 @@ export class RawPdf {
       const flate = f === N('FlateDecode') || (f instanceof PDFArray && f.size() === 1 && f.get(0) === N('FlateDecode'));
       if (!flate || raw.dict.get(N('DecodeParms'))) continue;
       try {
-        const data = await inflate(raw.getContents());
+        const data = await inflate(raw.getContents(), MAX_INFLATED);
         this.streams.set(n, indexObjectStream(raw, data, n));
-      } catch { /* objectStream() decodes it the tolerant way */ }
+      } catch (e) {
+        if (e.tooLarge) throw e;
+        // Otherwise objectStream() decodes it the tolerant way.
+      }
     }
   }
 
@@ -342,14 +316,16 @@ export class RawPdf {
     const pl = this.place(n);
     let out = null;
     if (pl) {
-      const sc = scanObject(pl.src, pl.from, pl.to);
-      out = { ...pl, ...sc };
+      out = scanObject(pl.src, pl.from, pl.to);
+      out.src = pl.src;
+      out.from = pl.from;
+      out.to = pl.to;
       const e = this.entry(n);
       if (e.type === 1) {
-        let end = sc.end;
+        let end = out.end;
         const p = skipWhite(pl.src, end);
         if (matchWord(pl.src, p, 'stream')) {
-          if (!sc.keys) throw new Error('stream without a dictionary');
+          if (!out.keys) throw new Error('stream without a dictionary');
           let q = p + 6;
           if (pl.src[q] === 0x0d) q++;
           if (pl.src[q] === 0x0a) q++;
@@ -414,7 +390,7 @@ export class RawPdf {
     if (!sc) return null;
     const e = this.entry(n);
     if (e.type === 1) return [this.bytes.subarray(e.off, sc.objEnd)];
-    return [latin1(n + ' 0 obj\n'), sc.src.subarray(sc.from, sc.to), latin1('\nendobj\n')];
+    return [latin1(n + ' 0 obj\n'), sc.src.subarray(sc.from, sc.to), ENDOBJ];
   }
 
   rootNumber() {
@@ -480,6 +456,7 @@ export class RawPdf {
   }
 }
 
+const ENDOBJ = latin1('\nendobj\n');
 const REF_RE = /^\s*(\d+)\s+(\d+)\s+R\s*$/;
 const refOf = (text) => { const m = text && REF_RE.exec(text); return m ? Number(m[1]) : null; };
 export function refsIn(text) {
@@ -488,129 +465,3 @@ export function refsIn(text) {
   return [...t.matchAll(/(\d+)\s+(\d+)\s+R/g)].map((m) => Number(m[1]));
 }
 
-export function latin1(s) {
-  const out = new Uint8Array(s.length);
-  for (let i = 0; i < s.length; i++) out[i] = s.charCodeAt(i) & 0xff;
-  return out;
-}
-
-export function concat(parts) {
-  let len = 0;
-  for (const p of parts) len += p.length;
-  const out = new Uint8Array(len);
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
-  return out;
-}
-
-// Byte classes: 0 regular, 1 white space, 2 delimiter.
-const CLASS = new Uint8Array(257);
-for (const c of [0x20, 0x0a, 0x0d, 0x09, 0x0c, 0x00]) CLASS[c] = 1;
-for (const c of '()<>[]{}/%') CLASS[c.charCodeAt(0)] = 2;
-CLASS[256] = 1; // past the end
-const isRegular = (c) => CLASS[c === undefined ? 256 : c] === 0;
-const isDigit = (c) => c >= 0x30 && c <= 0x39;
-
-// Reads an integer token at i: → end, or -1 when no plain integer is there.
-function intEnd(src, i, limit) {
-  let k = i;
-  while (k < limit && isDigit(src[k])) k++;
-  return k > i && !isRegular(src[k]) ? k : -1;
-}
-
-// One object's text scanned at byte level, without building it: the
-// numbers of every object it refers to, and for a dictionary its top-level
-// entries as key → [value start, value end, entry start]. → {start, end,
-// refs, keys (null unless a dictionary)}. Streams: the dictionary only.
-export function scanObject(src, from, limit) {
-  const refs = [];
-  const stack = [];
-  let keys = null;
-  let key = null;
-  let keyAt = 0;
-  let valueAt = 0;
-  let i = skipWhite(src, from);
-  const start = i;
-  let steps = 0;
-  const valueDone = (end) => {
-    if (stack.length === 1 && stack[0] === 1 && key !== null) {
-      keys.set(key, [valueAt, end, keyAt]);
-      key = null;
-    }
-  };
-  do {
-    if (++steps > 1e8) throw new Error('object too long');
-    i = skipWhite(src, i);
-    if (i >= limit) throw new Error('object runs past its end');
-    const c = src[i];
-    const t0 = i;
-    if (c === 0x3c && src[i + 1] === 0x3c) { // <<
-      stack.push(1);
-      if (stack.length === 1) keys = new Map();
-      i += 2;
-      continue;
-    }
-    if (c === 0x3e && src[i + 1] === 0x3e) { // >>
-      if (stack.pop() !== 1) throw new Error('unbalanced >>');
-      i += 2;
-      valueDone(i);
-      continue;
-    }
-    if (c === 0x5b) { stack.push(2); i++; continue; } // [
-    if (c === 0x5d) { // ]
-      if (stack.pop() !== 2) throw new Error('unbalanced ]');
-      i++;
-      valueDone(i);
-      continue;
-    }
-    if (c === 0x28) { // (literal string)
-      let depth = 0;
-      for (; i < limit; i++) {
-        const d = src[i];
-        if (d === 0x5c) { i++; continue; }
-        if (d === 0x28) depth++;
-        else if (d === 0x29 && --depth === 0) break;
-      }
-      i++;
-      valueDone(i);
-      continue;
-    }
-    if (c === 0x3c) { // <hex string>
-      while (i < limit && src[i] !== 0x3e) i++;
-      i++;
-      valueDone(i);
-      continue;
-    }
-    if (c === 0x2f) { // /Name
-      i++;
-      while (i < limit && isRegular(src[i])) i++;
-      if (stack.length === 1 && stack[0] === 1 && key === null) {
-        key = ascii(src, t0 + 1, i);
-        keyAt = t0;
-        valueAt = skipWhite(src, i);
-      } else valueDone(i);
-      continue;
-    }
-    // A number, a reference or a keyword.
-    const e1 = intEnd(src, i, limit);
-    if (e1 > 0) {
-      const j = skipWhite(src, e1);
-      const e2 = intEnd(src, j, limit);
-      if (e2 > 0) {
-        const r = skipWhite(src, e2);
-        if (src[r] === 0x52 && !isRegular(src[r + 1])) { // R
-          let n = 0;
-          for (let k = i; k < e1; k++) n = n * 10 + src[k] - 0x30;
-          refs.push(n);
-          i = r + 1;
-          valueDone(i);
-          continue;
-        }
-      }
-    }
-    while (i < limit && isRegular(src[i])) i++;
-    if (i === t0) throw new Error('unexpected byte ' + c);
-    valueDone(i);
-  } while (stack.length);
-  return { start, end: i, refs, keys, isStream: false };
-}
