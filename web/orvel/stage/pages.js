@@ -311,10 +311,19 @@ export function rerenderVisible() {
   }
   // Pages on screen first; the ones just off screen follow once those are
   // done, so they do not share the main thread with them.
-  Promise.all(inView.map((i) => renderPage(i))).then(() => {
+  const onScreen = Promise.all(inView.map((i) => renderPage(i))).catch(() => {});
+  inViewRendered = onScreen;
+  onScreen.then(() => {
+    if (inViewRendered === onScreen) inViewRendered = null;
     for (const i of nearBy) if (!state.pages[i].rendered) renderPage(i);
   });
 }
+
+// The renders rerenderVisible started for the pages on screen, while they
+// run: pages the render observer finds near wait for them (after a zoom
+// step the pages above and below would otherwise share the worker and the
+// main thread with the ones in view).
+let inViewRendered = null;
 
 // Pages the keep observer called far while the render observer still had
 // them near (the two observers' notices come in either order).
@@ -344,7 +353,7 @@ export function observePages() {
           near.add(i);
           ensureLayers(i);
           if (p.layerScale !== state.scale) redrawLayers(i);
-          sizePage(i).then(() => {
+          sizePage(i).then(() => inViewRendered).then(() => {
             if (state.pages[i] === p && near.has(i) && !p.rendered && !p.task) renderPage(i);
           });
         } else {
