@@ -47,10 +47,11 @@ function padded(parts, block, lenBytes) {
   let o = 0;
   for (const p of parts) { out.set(p, o); o += p.length; }
   out[n] = 0x80;
-  const v = new DataView(out.buffer);
-  v.setUint32(total - 8, Math.floor(n / 0x20000000));
-  v.setUint32(total - 4, (n << 3) >>> 0);
-  return v;
+  const hi = Math.floor(n / 0x20000000);
+  const lo = (n << 3) >>> 0;
+  out[total - 8] = hi >>> 24; out[total - 7] = hi >>> 16; out[total - 6] = hi >>> 8; out[total - 5] = hi;
+  out[total - 4] = lo >>> 24; out[total - 3] = lo >>> 16; out[total - 2] = lo >>> 8; out[total - 1] = lo;
+  return out;
 }
 
 const rotr = (x, n) => (x >>> n) | (x << (32 - n));
@@ -60,8 +61,8 @@ export function sha256(...parts) {
   const v = padded(parts, 64, 8);
   const H = H256.slice();
   const W = new Uint32Array(64);
-  for (let off = 0; off < v.byteLength; off += 64) {
-    for (let t = 0; t < 16; t++) W[t] = v.getUint32(off + 4 * t);
+  for (let off = 0; off < v.length; off += 64) {
+    for (let t = 0, o = off; t < 16; t++, o += 4) W[t] = (v[o] << 24) | (v[o + 1] << 16) | (v[o + 2] << 8) | v[o + 3];
     for (let t = 16; t < 64; t++) {
       const a = W[t - 15];
       const b = W[t - 2];
@@ -87,8 +88,8 @@ export function sha256(...parts) {
 // (high, low) pairs of 32-bit numbers.
 function sha512Blocks(v, H) {
   const W = new Uint32Array(160);
-  for (let off = 0; off < v.byteLength; off += 128) {
-    for (let t = 0; t < 32; t++) W[t] = v.getUint32(off + 4 * t);
+  for (let off = 0; off < v.length; off += 128) {
+    for (let t = 0, o = off; t < 32; t++, o += 4) W[t] = (v[o] << 24) | (v[o + 1] << 16) | (v[o + 2] << 8) | v[o + 3];
     for (let t = 16; t < 80; t++) {
       const ah = W[2 * (t - 15)], al = W[2 * (t - 15) + 1];
       const bh = W[2 * (t - 2)], bl = W[2 * (t - 2) + 1];
@@ -98,7 +99,7 @@ function sha512Blocks(v, H) {
       const s1h = ((bh >>> 19) | (bl << 13)) ^ ((bl >>> 29) | (bh << 3)) ^ (bh >>> 6);
       const s1l = ((bl >>> 19) | (bh << 13)) ^ ((bh >>> 29) | (bl << 3)) ^ ((bl >>> 6) | (bh << 26));
       const lo = W[2 * (t - 16) + 1] + (s0l >>> 0) + W[2 * (t - 7) + 1] + (s1l >>> 0);
-      W[2 * t] = W[2 * (t - 16)] + s0h + W[2 * (t - 7)] + s1h + Math.floor(lo / 0x100000000);
+      W[2 * t] = W[2 * (t - 16)] + s0h + W[2 * (t - 7)] + s1h + ((lo / 0x100000000) >>> 0);
       W[2 * t + 1] = lo;
     }
     let ah = H[0], al = H[1], bh = H[2], bl = H[3], ch = H[4], cl = H[5], dh = H[6], dl = H[7];
@@ -110,24 +111,24 @@ function sha512Blocks(v, H) {
       const chh = (eh & fh) ^ (~eh & gh);
       const chl = (el & fl) ^ (~el & gl);
       const t1l = hl + (S1l >>> 0) + (chl >>> 0) + K512[2 * t + 1] + W[2 * t + 1];
-      const t1h = hh + S1h + chh + K512[2 * t] + W[2 * t] + Math.floor(t1l / 0x100000000);
+      const t1h = hh + S1h + chh + K512[2 * t] + W[2 * t] + ((t1l / 0x100000000) >>> 0);
       // Σ0(a) = rotr 28 ^ rotr 34 ^ rotr 39; Maj(a, b, c)
       const S0h = ((ah >>> 28) | (al << 4)) ^ ((al >>> 2) | (ah << 30)) ^ ((al >>> 7) | (ah << 25));
       const S0l = ((al >>> 28) | (ah << 4)) ^ ((ah >>> 2) | (al << 30)) ^ ((ah >>> 7) | (al << 25));
       const mjh = (ah & bh) ^ (ah & ch) ^ (bh & ch);
       const mjl = (al & bl) ^ (al & cl) ^ (bl & cl);
       const t2l = (S0l >>> 0) + (mjl >>> 0);
-      const t2h = S0h + mjh + Math.floor(t2l / 0x100000000);
+      const t2h = S0h + mjh + ((t2l / 0x100000000) >>> 0);
       hh = gh; hl = gl; gh = fh; gl = fl; fh = eh; fl = el;
       const el2 = dl + (t1l >>> 0);
-      eh = (dh + t1h + Math.floor(el2 / 0x100000000)) >>> 0; el = el2 >>> 0;
+      eh = (dh + t1h + ((el2 / 0x100000000) >>> 0)) >>> 0; el = el2 >>> 0;
       dh = ch; dl = cl; ch = bh; cl = bl; bh = ah; bl = al;
       const al2 = (t1l >>> 0) + (t2l >>> 0);
-      ah = (t1h + t2h + Math.floor(al2 / 0x100000000)) >>> 0; al = al2 >>> 0;
+      ah = (t1h + t2h + ((al2 / 0x100000000) >>> 0)) >>> 0; al = al2 >>> 0;
     }
     const add = (i, h, l) => {
       const lo = H[i + 1] + l;
-      H[i] = H[i] + h + Math.floor(lo / 0x100000000);
+      H[i] = H[i] + h + ((lo / 0x100000000) >>> 0);
       H[i + 1] = lo;
     };
     add(0, ah, al); add(2, bh, bl); add(4, ch, cl); add(6, dh, dl);
