@@ -1,7 +1,9 @@
 // Page-operation benchmark on a 2,000-page text PDF: rotate every page,
 // delete 100 pages and move the last page first, each until the result is
 // shown again, and undo of each; side by side with qpdf making the same
-// edit as a whole process, in the same run.
+// edit as a whole process, in the same run. "of it reload" is the time to
+// show the result's bytes again alone (pdf.js and the stage), measured
+// apart from the operation.
 // Run on demand: node bench/pages/run.mjs   (BENCH_PAGES=300 for a quick run)
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -49,27 +51,36 @@ const orvel = await h.page.evaluate(async ([u, rounds]) => {
   };
   await T.loadUrl(u, 'text.pdf', { fresh: true });
   const res = {};
+  const med = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   for (const [name, run] of Object.entries(ops)) {
     const op = [];
     const undo = [];
+    const reload = [];
     for (let r = 0; r < rounds; r++) {
       let t = performance.now();
       if (!(await run())) throw new Error(name + ' failed: ' + s._lastErr);
       op.push(performance.now() - t);
+      const result = s.bytes;
       t = performance.now();
       await T.undo();
       undo.push(performance.now() - t);
+      // The reload alone: the result shown again from its bytes, then the
+      // document as it was (neither touches the undo stack).
+      const before = s.bytes;
+      t = performance.now();
+      await T.loadBytes(result, undefined, { ownBytes: true });
+      reload.push(performance.now() - t);
+      await T.loadBytes(before, undefined, { ownBytes: true });
     }
-    const med = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    res[name] = { op: med(op), undo: med(undo) };
+    res[name] = { op: med(op), undo: med(undo), reload: med(reload) };
   }
   return res;
 }, [url, ROUNDS]);
 await h.close();
 
 console.log(`Page operations on ${PAGES} pages (${sizeMB(file).toFixed(1)} MB), median of ${ROUNDS}, ms`);
-console.log('operation   Orvel (shown again)   qpdf (whole process)   ratio   Orvel undo');
+console.log('operation   Orvel (shown again)   of it reload   qpdf (whole process)   ratio   Orvel undo');
 for (const k of Object.keys(qpdf)) {
   const o = orvel[k];
-  console.log(`${k.padEnd(10)}  ${o.op.toFixed(0).padStart(19)}   ${qpdf[k].toFixed(0).padStart(20)}   ${(o.op / qpdf[k]).toFixed(2).padStart(5)}   ${o.undo.toFixed(0).padStart(10)}`);
+  console.log(`${k.padEnd(10)}  ${o.op.toFixed(0).padStart(19)}   ${o.reload.toFixed(0).padStart(12)}   ${qpdf[k].toFixed(0).padStart(20)}   ${(o.op / qpdf[k]).toFixed(2).padStart(5)}   ${o.undo.toFixed(0).padStart(10)}`);
 }

@@ -41,10 +41,24 @@ class Sink {
   join() { return concat(this.parts); }
 }
 
+// The last files read, newest first: a RawPdf only memoizes what it read,
+// so an operation after an undo finds the file it returns to already read.
+// Two of them: the shown document and the one before it.
+const recent = [];
+async function rawOf(bytes) {
+  const hit = recent.find((r) => r.bytes === bytes);
+  const raw = hit ? hit.raw : await openRaw(bytes);
+  if (!hit) {
+    recent.unshift({ bytes, raw });
+    recent.length = Math.min(recent.length, 2);
+  }
+  return raw;
+}
+
 // The file as a RawPdf, or null when it is not one a quick operation may
 // touch. pages: the page count shown, which the page tree must agree with.
 async function reader(bytes, pages) {
-  const raw = await openRaw(bytes);
+  const raw = await rawOf(bytes);
   if (raw.trailer.get(N('Encrypt'))) return null;
   const deco = raw.valueText(raw.rootNumber(), 'OrvelDeco');
   const meta = deco === undefined ? {} : getDecoMeta({ catalog: { lookup: () => raw.resolve(raw.get(raw.rootNumber()).get(N('OrvelDeco'))) } });
