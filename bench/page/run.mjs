@@ -79,11 +79,23 @@ async function orvel(srv, files, jpegUrl) {
   await page.goto(srv.origin + '/');
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
   const r = {};
+  // From the bytes to the first frame that shows the new document's
+  // current page (the load itself resolves once the whole stage is laid out).
   const open = (url, name) => page.evaluate(async ([u, n]) => {
+    const t = window.__orvelTest;
     const bytes = new Uint8Array(await (await fetch(u)).arrayBuffer());
+    const before = t.state.pages;
     const t0 = performance.now();
-    await window.__orvelTest.loadBytes(bytes, n, { fresh: true });
-    return performance.now() - t0;
+    let painted = 0;
+    const watch = () => {
+      const p = t.state.pages !== before && t.state.pages[t.state.current];
+      if (p && p.rendered) painted = performance.now() - t0;
+      else requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
+    await t.loadBytes(bytes, n, { fresh: true });
+    while (!painted) await new Promise((ok) => requestAnimationFrame(ok));
+    return painted;
   }, [url, name]);
   r.firstPage = await open(files.text, 'text.pdf');
   await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));

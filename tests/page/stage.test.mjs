@@ -281,7 +281,7 @@ test('a long document paints its current page before laying out the rest; a newe
       let atPaint = null;
       const watch = () => {
         const p = o.state.pages !== before && o.state.pages[current];
-        if (p && p.rendered) atPaint = count();
+        if (p && p.rendered) atPaint = count().concat(Math.round(top(current)));
         else requestAnimationFrame(watch);
       };
       requestAnimationFrame(watch);
@@ -300,7 +300,8 @@ test('a long document paints its current page before laying out the rest; a newe
   for (const current of [0, 100]) {
     const x = r[current];
     assert.equal(x.shown, true);
-    assert.ok(x.atPaint[0] < 120 && x.atPaint[1] === 0, `page ${current + 1} painted with ${x.atPaint} rows and thumbnails`);
+    assert.ok(x.atPaint[0] < 20 && x.atPaint[1] === 0, `page ${current + 1} painted with ${x.atPaint} rows and thumbnails`);
+    assert.ok(Math.abs(x.atPaint[2]) <= 1, `page ${current + 1} is painted at the top (${x.atPaint[2]})`);
     assert.deepEqual(x.after, [120, 120], `page ${current + 1}: whole stage and rail once loaded`);
     assert.ok(Math.abs(x.top) <= 1, `page ${current + 1} is at the top (${x.top})`);
   }

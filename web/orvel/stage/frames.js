@@ -24,23 +24,27 @@ function makeBlock(i) {
   return p;
 }
 
-// Rows attached at once past the current page's row when a document is
-// shown; the rest wait until its first page is on screen (finishStage).
+// Rows attached at once on either side of the current page's row when a
+// document is shown; the rest wait until its first page is on screen
+// (finishStage).
 const FIRST_ROWS = 4;
 
-// Rows made but not yet in the stage, in order, and the observer calls
-// they still need: the stage shows the current page before a long document
-// lays out every frame.
-let pendingRows = [];
+// Rows made but not yet in the stage: those above the first row shown
+// (stood in for by one block of their height) and those below the last.
+let rowsAbove = [];
+let rowsBelow = [];
+let standIn = null;
 
 // Removes every page block and makes new ones for the current document.
-// partial: only the rows up to a few past the current page's go into the
-// stage now; finishStage adds the others (every later arrangement, scroll
-// to a page or new stage adds them first).
+// partial: only the current page's row and a few on either side go into
+// the stage now; finishStage adds the others (every later arrangement,
+// scroll to a page or new stage adds them first).
 export function buildStage(partial = false) {
   state.region = null;
   disconnectObservers();
-  pendingRows = [];
+  rowsAbove = [];
+  rowsBelow = [];
+  standIn = null;
   state.pages.forEach((p, i) => releasePage(i));
   const box = pagesBox();
   box.textContent = '';
@@ -51,19 +55,33 @@ export function buildStage(partial = false) {
   arrange(partial);
 }
 
-// Adds the rows a partial stage left out, below the ones shown.
+// Adds the rows a partial stage left out. The rows shown stay where they
+// are on screen: the stand-in above them has its rows' height only up to
+// layout rounding, which the scroll makes up for.
 export function finishStage() {
-  if (!pendingRows.length) return;
-  const rows = pendingRows;
-  pendingRows = [];
+  if (!rowsAbove.length && !rowsBelow.length) return;
   const box = pagesBox();
-  const frag = document.createDocumentFragment();
-  for (const row of rows) frag.appendChild(row);
-  box.appendChild(frag);
-  observeRows(rows);
+  const stage = stageEl();
+  const above = rowsAbove;
+  const below = rowsBelow;
+  rowsAbove = [];
+  rowsBelow = [];
+  if (below.length) {
+    const frag = document.createDocumentFragment();
+    for (const row of below) frag.appendChild(row);
+    box.appendChild(frag);
+  }
+  if (above.length && standIn) {
+    const mark = standIn.nextSibling;
+    const was = mark ? mark.getBoundingClientRect().top : 0;
+    const frag = document.createDocumentFragment();
+    for (const row of above) frag.appendChild(row);
+    standIn.replaceWith(frag);
+    if (mark) stage.scrollTop += mark.getBoundingClientRect().top - was;
+  }
+  standIn = null;
+  observeRows(above.concat(below));
 }
-
-export const stageComplete = () => !pendingRows.length;
 
 // Puts the page blocks into rows for the view mode. Rows are centred but
 // never pushed off to the left: a page wider than the stage scrolls from its
@@ -82,20 +100,30 @@ function arrange(partial) {
   const key = paired + ':' + state.pages.length;
   if (box.dataset.rows !== key) {
     const rows = [];
-    let shown = Infinity;
+    let at = -1;
     for (const idx of pageRows(state.pages.length, state.view)) {
       const row = el('div', 'page-row');
       for (const i of idx) row.appendChild(state.pages[i].wrap);
       sizeRow(row);
-      if (partial && shown === Infinity && idx.includes(state.current)) shown = rows.length + 1 + FIRST_ROWS;
+      if (idx.includes(state.current)) at = rows.length;
       rows.push(row);
     }
+    // Rows above stand in as one block only in the views that show them,
+    // while every page has its placeholder size.
+    const first = partial && state.view !== 'single' ? Math.max(0, at - FIRST_ROWS) : 0;
+    const end = partial ? at + 1 + FIRST_ROWS : rows.length;
     const frag = document.createDocumentFragment();
-    for (const row of rows.slice(0, shown)) frag.appendChild(row);
+    if (first) {
+      standIn = el('div', 'rows-stand-in');
+      standIn.style.setProperty('--n', first);
+      frag.appendChild(standIn);
+    }
+    for (const row of rows.slice(first, end)) frag.appendChild(row);
     box.textContent = '';
     box.appendChild(frag);
     box.dataset.rows = key;
-    pendingRows = rows.slice(shown);
+    rowsAbove = rows.slice(0, first);
+    rowsBelow = rows.slice(end);
     observePages();
   }
   const single = state.view === 'single';
@@ -103,8 +131,8 @@ function arrange(partial) {
     const hide = single && i !== state.current;
     if (p.wrap.hidden !== hide) p.wrap.hidden = hide;
   });
-  for (const row of box.children) hideEmptyRow(row, single);
-  for (const row of pendingRows) hideEmptyRow(row, single);
+  for (const row of box.children) if (row !== standIn) hideEmptyRow(row, single);
+  for (const row of rowsAbove.concat(rowsBelow)) hideEmptyRow(row, single);
 }
 
 function hideEmptyRow(row, single) {
