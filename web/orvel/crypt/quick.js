@@ -30,8 +30,8 @@ function holdsRef(v, depth = 0) {
 }
 
 // A classic cross-reference table at `at` ("xref" already matched): the
-// offset of object num (when the table has it in use) and where its
-// trailer dictionary starts.
+// offset of object num (null when the table does not list it, false when
+// it lists it as free) and where its trailer dictionary starts.
 function classicTable(bytes, at, num) {
   let i = at + XREF.length;
   const skip = () => { while (i < bytes.length && isSpace(bytes[i])) i++; };
@@ -57,7 +57,7 @@ function classicTable(bytes, at, num) {
       int();
       skip();
       const type = bytes[i++];
-      if (first + k === num && type === 0x6e) offset = off; // "n"
+      if (first + k === num) offset = type === 0x6e ? off : false; // "n", else free
     }
   }
 }
@@ -160,6 +160,7 @@ export function quickSecurity(bytes) {
         parser.bytes.moveTo(t.trailerAt);
         trailer = parser.parseObject();
         if (!(trailer instanceof PDFDict)) return null;
+        if (encRef && encAt === null && t.offset === false) return null;
         if (encRef && encAt === null && t.offset !== null) encAt = t.offset;
         const stm = trailer.get(name('XRefStm'));
         if (stm instanceof PDFNumber) queue.unshift(stm.asNumber());
