@@ -3,7 +3,10 @@
 // reload, following their pages); the file is rewritten with pdf-lib
 // keeping only what its pages reach, page numbers and headers/footers are
 // redrawn for the new order, and the result is loaded. Overlay records that
-// are not comments stay in the overlay, moved with their pages.
+// are not comments stay in the overlay, moved with their pages. Rotate,
+// move and delete on a document with nothing in its overlay rewrite the
+// bytes directly instead (quick.js), to the same effect, about ten times
+// faster on long documents.
 import { PDFDocument } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { state } from '../doc/state.js';
 import { hooks, has, callHook } from '../doc/hooks.js';
