@@ -168,7 +168,9 @@ async function dispatch(files, opts) {
       bytes = r && r.bytes;
       crypt = (r && r.crypt) || null;
       perms = (r && r.perms) || null;
-      if (r && typeof r.later === 'function' && r.open) ({ later, open: view } = r);
+      // pdf.js reads the view whole even where large files are otherwise
+      // read by range from the kept bytes (those are the file as read).
+      if (r && typeof r.later === 'function' && r.open) ({ later, open: view } = { later: r.later, open: { ...r.open, range: undefined } });
     } else {
       bytes = raw;
     }
