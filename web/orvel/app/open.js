@@ -170,7 +170,10 @@ async function dispatch(files, opts) {
       perms = (r && r.perms) || null;
       // pdf.js reads the view whole even where large files are otherwise
       // read by range from the kept bytes (those are the file as read).
-      if (r && typeof r.later === 'function' && r.open) ({ later, open: view } = { later: r.later, open: { ...r.open, range: undefined } });
+      if (r && typeof r.later === 'function' && r.open) {
+        later = r.later;
+        view = { ...r.open, range: undefined };
+      }
     } else {
       bytes = raw;
     }
