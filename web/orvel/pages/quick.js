@@ -155,7 +155,8 @@ function copyReached(raw, changed, renamed = new Set(), kept = null) {
   sink.text(t + 'trailer\n');
   const core = trailerCore(raw);
   if (core.Info && !seen.has(core.Info.objectNumber)) delete core.Info;
-  const size = Math.max(0, ...offsets.keys()) + 1;
+  let size = 1;
+  for (const n of offsets.keys()) if (n >= size) size = n + 1;
   writeTrailerDict(sink, raw, { Size: PDFNumber.of(size), ...core });
   sink.text('\nstartxref\n' + xrefAt + '\n%%EOF\n');
   return sink.join();
