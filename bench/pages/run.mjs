@@ -3,7 +3,8 @@
 // shown again, and undo of each; side by side with qpdf making the same
 // edit as a whole process, in the same run. "of it reload" is the time to
 // show the result's bytes again alone (pdf.js and the stage), measured
-// apart from the operation.
+// apart from the operation; "first" the first round, the only one that
+// reads the file (later rounds start from the same bytes after an undo).
 // Run on demand: node bench/pages/run.mjs   (BENCH_PAGES=300 for a quick run)
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -72,15 +73,15 @@ const orvel = await h.page.evaluate(async ([u, rounds]) => {
       reload.push(performance.now() - t);
       await T.loadBytes(before, undefined, { ownBytes: true });
     }
-    res[name] = { op: med(op), undo: med(undo), reload: med(reload) };
+    res[name] = { op: med(op), first: op[0], undo: med(undo), reload: med(reload) };
   }
   return res;
 }, [url, ROUNDS]);
 await h.close();
 
 console.log(`Page operations on ${PAGES} pages (${sizeMB(file).toFixed(1)} MB), median of ${ROUNDS}, ms`);
-console.log('operation   Orvel (shown again)   of it reload   qpdf (whole process)   ratio   Orvel undo');
+console.log('operation   Orvel (shown again)   first   of it reload   qpdf (whole process)   ratio   Orvel undo');
 for (const k of Object.keys(qpdf)) {
   const o = orvel[k];
-  console.log(`${k.padEnd(10)}  ${o.op.toFixed(0).padStart(19)}   ${o.reload.toFixed(0).padStart(12)}   ${qpdf[k].toFixed(0).padStart(20)}   ${(o.op / qpdf[k]).toFixed(2).padStart(5)}   ${o.undo.toFixed(0).padStart(10)}`);
+  console.log(`${k.padEnd(10)}  ${o.op.toFixed(0).padStart(19)}   ${o.first.toFixed(0).padStart(5)}   ${o.reload.toFixed(0).padStart(12)}   ${qpdf[k].toFixed(0).padStart(20)}   ${(o.op / qpdf[k]).toFixed(2).padStart(5)}   ${o.undo.toFixed(0).padStart(10)}`);
 }
