@@ -69,8 +69,10 @@ export const RANGE_FROM = 16 * 1024 * 1024;
 const RANGE_CHUNK = 32 * 1024;
 
 // Opens PDF bytes the caller keeps and never changes while the document
-// is open: small files as a copy, large ones by range.
+// is open: small files as a copy, large ones by range. Bytes of their own
+// in extra.data (a decrypted view, say) are opened instead, as they are.
 export async function pdfjsOpenKept(bytes, extra = {}) {
+  if (extra.data) return pdfjsOpen(extra.data, { ...extra, range: undefined });
   if (bytes.length < RANGE_FROM) return pdfjsOpen(bytes.slice(), extra);
   const lib = await loadPdfjs();
   const range = new lib.PDFDataRangeTransport(bytes.length, bytes.slice(0, RANGE_CHUNK));
