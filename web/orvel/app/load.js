@@ -37,7 +37,8 @@ async function splitComments(bytes) {
   return { bytes, annos: null };
 }
 
-function mergeAnnos(annos) {
+// Comments taken out of a file join the overlay records of their pages.
+export function mergeAnnos(annos) {
   if (!annos) return;
   const entries = annos instanceof Map ? annos.entries() : Object.entries(annos);
   for (const [k, list] of entries) {

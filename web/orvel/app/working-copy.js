@@ -9,7 +9,7 @@ import { holdBytes } from '../doc/working.js';
 import { toBytes } from '../host.js';
 import { callHook } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
-import { loadBytes } from './load.js';
+import { loadBytes, mergeAnnos } from './load.js';
 
 const messageOf = (e) => String((e && e.message) || e || 'unknown error');
 
@@ -95,11 +95,6 @@ function settle(standIn, plain) {
 // The comments taken from the plain copy join the overlay records.
 function mergeRecords(annos) {
   if (!annos) return;
-  const entries = annos instanceof Map ? annos.entries() : Object.entries(annos);
-  for (const [k, list] of entries) {
-    const i = Number(k);
-    if (!Array.isArray(list) || !list.length) continue;
-    state.annos.set(i, (state.annos.get(i) || []).concat(list));
-  }
+  mergeAnnos(annos);
   state.pages.forEach((_, i) => callHook('renderOverlay', i));
 }
