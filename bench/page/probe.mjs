@@ -6,6 +6,7 @@
 import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../tests/page/lib/harness.mjs';
 import { textPdf, DIR } from './make-fixtures.mjs';
+import { openTimed } from './open-timed.mjs';
 import { join } from 'node:path';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -31,25 +32,11 @@ await page.addInitScript(() => { window.__orvelWantTest = true; });
 await page.goto(srv.origin + '/');
 await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
 await page.waitForTimeout(500);
-// [first page painted, load resolved] in ms after the bytes are there:
-// painted is the first frame that shows the new document's current page.
-const open = (url) => page.evaluate(async (u) => {
-  const t = window.__orvelTest;
-  const bytes = new Uint8Array(await (await fetch(u)).arrayBuffer());
-  const before = t.state.pages;
-  const t0 = performance.now();
-  let painted = 0;
-  const watch = () => {
-    const p = t.state.pages !== before && t.state.pages[t.state.current];
-    if (p && p.rendered) painted = performance.now() - t0;
-    else requestAnimationFrame(watch);
-  };
-  requestAnimationFrame(watch);
-  await t.loadBytes(bytes, 'x.pdf', { fresh: true });
-  const t1 = performance.now();
-  while (!painted) await new Promise((ok) => requestAnimationFrame(ok));
-  return [Math.round(painted), Math.round(t1 - t0)];
-}, url);
+// [first page painted, load resolved] in ms after the bytes are there.
+const open = async (url) => {
+  const { painted, resolved } = await openTimed(page, url);
+  return [Math.round(painted), Math.round(resolved)];
+};
 // pdf.js's own viewer component, in a tab of the same browser, at Orvel's
 // starting zoom: ms from the bytes to its first page rendered.
 // Its own context: a renderer process of its own.
@@ -61,7 +48,7 @@ const viewerOpen = async (url) => {
 };
 const RUNS = Number(process.env.BENCH_RUNS || 3);
 for (let k = 0; k < RUNS; k++) {
-    const o = await open('/bench/text.pdf');
+  const o = await open('/bench/text.pdf');
   console.log('first page (painted, load resolved)', o, 'pdf.js viewer', await viewerOpen('/bench/text.pdf'));
 }
 await page.waitForTimeout(1500);

@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../tests/page/lib/harness.mjs';
 import { textPdf, photoPdf, sizeMB } from './make-fixtures.mjs';
+import { openTimed } from './open-timed.mjs';
 
 const here = (p) => fileURLToPath(new URL(p, import.meta.url));
 const PAGES = Number(process.env.BENCH_PAGES || 2000);
@@ -81,22 +82,7 @@ async function orvel(srv, files, jpegUrl) {
   const r = {};
   // From the bytes to the first frame that shows the new document's
   // current page (the load itself resolves once the whole stage is laid out).
-  const open = (url, name) => page.evaluate(async ([u, n]) => {
-    const t = window.__orvelTest;
-    const bytes = new Uint8Array(await (await fetch(u)).arrayBuffer());
-    const before = t.state.pages;
-    const t0 = performance.now();
-    let painted = 0;
-    const watch = () => {
-      const p = t.state.pages !== before && t.state.pages[t.state.current];
-      if (p && p.rendered) painted = performance.now() - t0;
-      else requestAnimationFrame(watch);
-    };
-    requestAnimationFrame(watch);
-    await t.loadBytes(bytes, n, { fresh: true });
-    while (!painted) await new Promise((ok) => requestAnimationFrame(ok));
-    return painted;
-  }, [url, name]);
+  const open = async (url, name) => (await openTimed(page, url, name)).painted;
   r.firstPage = await open(files.text, 'text.pdf');
   await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
   r.scrollPeak = await peakWhile(marker, () => scrollAll(page, '#stage'));
