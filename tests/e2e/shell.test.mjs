@@ -46,6 +46,14 @@ test('the bridge exists in the top frame only', async () => {
   assert.deepEqual(r, { top: 'object', shell: true, frame: 'undefined', frameCallbacks: 'undefined' });
 });
 
+test('the page is a secure context: the platform\'s WebCrypto is there for the password hashes', async () => {
+  const r = await o.page.evaluate(`(async () => {
+    const d = await crypto.subtle.digest('SHA-384', new TextEncoder().encode('abc'));
+    return { secure: isSecureContext, first: new Uint8Array(d)[0] };
+  })()`);
+  assert.deepEqual(r, { secure: true, first: 0xcb });
+});
+
 test('commands answer through the bridge, and app_info says which tab came first', async () => {
   const info = await o.page.evaluate('window.orvel.info()');
   assert.equal(info.os, 'linux');

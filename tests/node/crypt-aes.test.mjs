@@ -1,10 +1,12 @@
 // The handler's own AES and SHA-2 against Node's: every key size, both
 // directions, several lengths, padding kept and refused; digests across
-// the block and length-field boundaries.
+// the block and length-field boundaries; the R6 password hash through
+// WebCrypto and in script.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createCipheriv, createHash, randomBytes } from 'node:crypto';
 import { aesCbc, sha256, sha384, sha512 } from '../../web/orvel/crypt/ciphers.js';
+import { hash2B, hash2BAsync } from '../../web/orvel/crypt/hash2b.js';
 
 test('SHA-256, SHA-384 and SHA-512 give what Node\'s crypto gives, over one part or several', () => {
   for (const len of [0, 1, 55, 56, 63, 64, 65, 111, 112, 127, 128, 129, 1000, 15296]) {
@@ -44,4 +46,18 @@ test('decrypting with padding refuses data whose padding or length is wrong', ()
   // A damaged last block almost never ends in valid padding.
   const r = aesCbc(false, key, iv, flipped, true);
   assert.ok(r === null || r.length < 32);
+});
+
+test('the R6 password hash gives the same through WebCrypto as in script', async () => {
+  assert.ok(globalThis.crypto && globalThis.crypto.subtle, 'this Node has WebCrypto');
+  // Password lengths around the AES block and the 127-byte limit; the
+  // owner hashes carry the 48 bytes of /U as extra.
+  for (const pwLen of [0, 1, 16, 17, 127]) {
+    for (const extraLen of [0, 48]) {
+      const pw = new Uint8Array(randomBytes(pwLen));
+      const salt = new Uint8Array(randomBytes(8));
+      const extra = new Uint8Array(randomBytes(extraLen));
+      assert.deepEqual(await hash2BAsync(pw, salt, extra), hash2B(pw, salt, extra), `password ${pwLen} bytes, extra ${extraLen}`);
+    }
+  }
 });

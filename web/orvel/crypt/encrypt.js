@@ -6,7 +6,7 @@ import { parseRaw, writePlainly } from './decrypt.js';
 import { cryptObject } from './objects.js';
 import { aesCbc, randomBytes } from './ciphers.js';
 import { concat, le32, toHex, utf8Bin } from './bytes.js';
-import { hash2B } from './keys.js';
+import { hash2B } from './hash2b.js';
 import { stringBytes } from './security.js';
 import { loadForge } from './forge.js';
 

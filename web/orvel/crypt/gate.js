@@ -20,7 +20,7 @@ export function makeGate({ state, ask, toast, refresh }) {
         ["This PDF doesn't allow " + PERM_TEXT[what] + '. Enter the owner password to unlock it.'], wrong);
       // Cancelled, or another document (or protection) came meanwhile.
       if (typed === null || typed === undefined || state.crypt !== crypt) return false;
-      const m = authenticate(crypt.sec, typed);
+      const m = await authenticate(crypt.sec, typed);
       if (m && m.owner) {
         state.perms = null;
         crypt.owner = true;

@@ -2,8 +2,8 @@
 // key derivation and checks (MD5 and RC4), the R5/R6 hashes (SHA-2 and
 // the R6 hardened hash), which password matched, and the per-object keys.
 // No DOM.
-import { md5, sha256, sha384, sha512, rc4, aesCbc } from './ciphers.js';
-import { expandKey, cbcEncrypt } from './aes.js';
+import { md5, sha256, rc4, aesCbc } from './ciphers.js';
+import { hash2BAsync } from './hash2b.js';
 import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin } from './bytes.js';
 import { PDF_PAD } from './security.js';
 
@@ -36,33 +36,6 @@ export function userKeyOk(sec, key) {
   return sec.U.length >= 16 && equalBytes(x, sec.U.subarray(0, 16));
 }
 
-// The R6 hardened hash (ISO 32000-2 algorithm 2.B): at least 64 rounds of
-// AES-128 over 64 repetitions of (password + K + extra), each followed by
-// the SHA-2 that the round's output picks. Everything on typed arrays: a
-// hash costs a few milliseconds, and every password tried costs up to four.
-export function hash2B(pw, salt, extra = EMPTY) {
-  const DIGESTS = [sha256, sha384, sha512];
-  const first = new Uint8Array(pw.length + salt.length + extra.length);
-  first.set(pw); first.set(salt, pw.length); first.set(extra, pw.length + salt.length);
-  let K = sha256(first);
-  for (let i = 0; ; i++) {
-    // K1 = (password, K, extra) 64 times, a whole number of AES blocks as
-    // K is 32, 48 or 64 bytes long and the rest repeats 64 times.
-    const one = pw.length + K.length + extra.length;
-    const K1 = new Uint8Array(one * 64);
-    for (let r = 0; r < 64; r++) {
-      const o = r * one;
-      K1.set(pw, o); K1.set(K, o + pw.length); K1.set(extra, o + pw.length + K.length);
-    }
-    const E = cbcEncrypt(expandKey(K.subarray(0, 16)), K.subarray(16, 32), K1);
-    let sum = 0;
-    for (let k = 0; k < 16; k++) sum += E[k];
-    K = DIGESTS[sum % 3](E);
-    if (i >= 63 && E[E.length - 1] <= i - 31) break;
-  }
-  return K.slice(0, 32);
-}
-
 // The password as the bytes to try. R5/R6: UTF-8, at most 127 bytes.
 // R2-R4: PDFDocEncoding (what the standard asks), then Latin-1, then
 // UTF-8, without repeats.
@@ -93,34 +66,34 @@ function userKey4(sec, pw) {
   return userKeyOk(sec, key) ? key : null;
 }
 
-function hash56(sec, pw, salt, extra) {
-  return sec.R === 5 ? sha256(pw, salt, extra) : hash2B(pw, salt, extra);
+async function hash56(sec, pw, salt, extra) {
+  return sec.R === 5 ? sha256(pw, salt, extra) : hash2BAsync(pw, salt, extra);
 }
 
-function ownerKey56(sec, pw) {
+async function ownerKey56(sec, pw) {
   const u48 = sec.U.subarray(0, 48);
   if (sec.O.length < 48 || sec.OE.length < 32) return null;
-  if (!equalBytes(hash56(sec, pw, sec.O.subarray(32, 40), u48), sec.O.subarray(0, 32))) return null;
-  return aesCbc(false, hash56(sec, pw, sec.O.subarray(40, 48), u48), ZERO_IV, sec.OE.subarray(0, 32), false);
+  if (!equalBytes(await hash56(sec, pw, sec.O.subarray(32, 40), u48), sec.O.subarray(0, 32))) return null;
+  return aesCbc(false, await hash56(sec, pw, sec.O.subarray(40, 48), u48), ZERO_IV, sec.OE.subarray(0, 32), false);
 }
 
-function userKey56(sec, pw) {
+async function userKey56(sec, pw) {
   if (sec.U.length < 48 || sec.UE.length < 32) return null;
-  if (!equalBytes(hash56(sec, pw, sec.U.subarray(32, 40), EMPTY), sec.U.subarray(0, 32))) return null;
-  return aesCbc(false, hash56(sec, pw, sec.U.subarray(40, 48), EMPTY), ZERO_IV, sec.UE.subarray(0, 32), false);
+  if (!equalBytes(await hash56(sec, pw, sec.U.subarray(32, 40), EMPTY), sec.U.subarray(0, 32))) return null;
+  return aesCbc(false, await hash56(sec, pw, sec.U.subarray(40, 48), EMPTY), ZERO_IV, sec.UE.subarray(0, 32), false);
 }
 
-// {key, owner} when the password is the owner's or the user's (the
+// → {key, owner} when the password is the owner's or the user's (the
 // owner's is tried first), else null.
-export function authenticate(sec, password) {
+export async function authenticate(sec, password) {
   const forms = passwordForms(sec, password);
   const late = sec.R >= 5;
   for (const pw of forms) {
-    const key = late ? ownerKey56(sec, pw) : ownerKey4(sec, pw);
+    const key = late ? await ownerKey56(sec, pw) : ownerKey4(sec, pw);
     if (key) return { key, owner: true };
   }
   for (const pw of forms) {
-    const key = late ? userKey56(sec, pw) : userKey4(sec, pw);
+    const key = late ? await userKey56(sec, pw) : userKey4(sec, pw);
     if (key) return { key, owner: false };
   }
   return null;

@@ -70,7 +70,7 @@ async function unlock(bytes, name, opts) {
 async function askUntilMatched(sec, name, opts, found) {
   const need = opts.need || null;
   const lacksNeed = (m) => !!need && !m.owner && permsFor(sec, m)[need] === false;
-  let match = authenticate(sec, '');
+  let match = await authenticate(sec, '');
   let wrong = false;
   while (!match || lacksNeed(match)) {
     const [title, message] = !match
@@ -78,7 +78,7 @@ async function askUntilMatched(sec, name, opts, found) {
       : ['Owner password needed', [name + " doesn't allow " + PERM_TEXT[need] + '. Enter its owner password to use its pages.']];
     const typed = opts.ask ? await opts.ask(title, message, wrong) : null;
     if (typed === null || typed === undefined) throw new Error('cancelled');
-    const m = authenticate(sec, typed);
+    const m = await authenticate(sec, typed);
     if (!m || (match && !m.owner)) {
       wrong = true;
     } else {
