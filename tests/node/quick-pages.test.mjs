@@ -121,3 +121,65 @@ pdf.save(sys.argv[2])`, plain, numbered]);
   }
   assert.equal(await quickDelete(bytes, [0, 1, 2, 3, 4], 5), null, 'never every page');
 });
+
+test('a long flat page list comes out as a balanced tree; a tree whose nodes pass on attributes stays as it is', async () => {
+  const flat = textPages(tmp.path('flat.pdf'), 150, [['Last', 149]]);
+  // The same pages under one node below the root that turns them all.
+  const turned = tmp.path('turned.pdf');
+  execFileSync('/usr/bin/python3', ['-c', `
+import sys, pikepdf
+from pikepdf import Dictionary, Name, Array
+pdf = pikepdf.open(sys.argv[1])
+root = pdf.Root.Pages
+kids = list(root.Kids)
+a = pdf.make_indirect(Dictionary(Type=Name.Pages, Parent=root, Kids=Array(kids), Count=len(kids), Rotate=90))
+for k in kids: k.Parent = a
+root.Kids = Array([a])
+pdf.save(sys.argv[2])
+`, flat, turned]);
+  // The tree's shape: the largest number of kids under one node, its
+  // depth, and whether every node's /Count and every /Parent agree.
+  const shape = (f) => pike(f, `
+def walk(node, parent, depth):
+    assert node.get('/Parent') == parent if parent is not None else True
+    kids = list(node.Kids)
+    widest, deepest, count = len(kids), depth, 0
+    for k in kids:
+        if k.get('/Type') == '/Pages':
+            w, d, c = walk(k, node, depth + 1)
+            widest, deepest, count = max(widest, w), max(deepest, d), count + c
+        else:
+            assert k.Parent == node
+            count += 1
+    assert int(node.Count) == count
+    return widest, deepest, count
+print(json.dumps(walk(pdf.Root.Pages, None, 1)))`);
+  const mark = (f) => pike(f, `
+d = pdf.open_outline().root[0].destination
+print(json.dumps([p.objgen for p in pdf.pages].index(d[0].objgen)))`);
+  const bodiesOf = (f) => bodies(f);
+  const every = Array.from({ length: 150 }, (_, i) => i);
+
+  const rot = save(await quickRotate(read(flat), [0, 149], 90, 150));
+  assert.equal(qpdfCheck(rot), '');
+  const [widest, depth, count] = shape(rot);
+  assert.ok(widest <= 32 && depth >= 2 && count === 150, `${widest} kids at most, depth ${depth}`);
+  assert.deepEqual(rotations(rot).filter((r) => r).length, 2);
+  assert.deepEqual([rotations(rot)[0], rotations(rot)[149]], [90, 90]);
+  assert.deepEqual(bodiesOf(rot), every.map((i) => i + 1));
+
+  // The rebuilt tree is read again by the next operations.
+  const moved = save(await quickMove(read(rot), 149, 0, 150));
+  assert.equal(qpdfCheck(moved), '');
+  assert.deepEqual(bodiesOf(moved).slice(0, 3), [150, 1, 2]);
+  assert.equal(mark(moved), 0, 'the bookmark follows its page');
+  const del = save(await quickDelete(read(flat), every.slice(0, 100), 150));
+  assert.equal(qpdfCheck(del), '');
+  assert.deepEqual(bodiesOf(del), every.slice(100).map((i) => i + 1));
+  assert.ok(shape(del)[0] <= 32);
+
+  const kept = save(await quickRotate(read(turned), [0], 90, 150));
+  assert.equal(qpdfCheck(kept), '');
+  assert.deepEqual(shape(kept), [150, 2, 150], 'the node that turns its pages is kept');
+  assert.deepEqual(rotations(kept).slice(0, 3), [180, 90, 90]);
+});

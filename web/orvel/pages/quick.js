@@ -17,6 +17,7 @@ import { openRaw, refsIn } from './rawpdf.js';
 import { latin1, concat, scanObject } from './pdfscan.js';
 import { normRotation } from '../pdf/geometry.js';
 import { getDecoMeta } from '../deco/marks.js';
+import { balancedTree } from './pagetree.js';
 
 const N = (k) => PDFName.of(k);
 const NL = latin1('\n');
@@ -112,19 +113,25 @@ function writeTrailerDict(sink, raw, entries) {
 // tree left out (a bookmark or link to a removed page then points at
 // nothing). changed: object number → new text, written instead of the
 // file's own; renamed: those of them whose references changed; kept: the
-// numbers of the pages left (default: the page tree's).
+// numbers of the pages left (default: the page tree's). A renamed number
+// may be new to the file (a page-tree node made for it).
 function copyReached(raw, changed, renamed = new Set(), kept = null) {
   const live = new Set(kept || raw.leaves().map((l) => l.n));
   const seen = new Set();
   const stack = [];
   const visit = (n) => {
     if (seen.has(n)) return;
+    // A rewritten object refers to what its new text names.
+    if (renamed.has(n)) {
+      seen.add(n);
+      stack.push(scanObject(changed.get(n), 0, changed.get(n).length));
+      return;
+    }
     const sc = raw.scan(n);
     if (!sc) return;
     if (sc.keys && !live.has(n) && (raw.valueText(sc, 'Type') || '').trim() === '/Page') return;
     seen.add(n);
-    // A rewritten page-tree node refers to what its new text names.
-    stack.push(renamed.has(n) ? scanObject(changed.get(n), 0, changed.get(n).length) : sc);
+    stack.push(sc);
   };
   for (const k of ['Root', 'Info']) {
     const v = raw.trailer.get(N(k));
@@ -207,19 +214,44 @@ function treeEdits(raw) {
   };
 }
 
+// Page entries to edit (number → {key: text}) as new object texts.
+function editedPages(raw, edits, into = new Map()) {
+  for (const [n, e] of edits) into.set(n, raw.edited(n, e));
+  return into;
+}
+
+// The new file with the pages in `order` under a balanced page tree and
+// their entries edited as `edits` says; null when the tree is kept as it
+// is (see balancedTree).
+function balanced(raw, order, edits = new Map()) {
+  const tree = balancedTree(raw, order, (n) => genOf(raw, n));
+  if (!tree) return null;
+  const changed = new Map(tree.nodes);
+  const renamed = new Set(tree.nodes.keys());
+  const all = new Map(edits);
+  for (const leaf of order) {
+    const parent = tree.parentOf.get(leaf.n);
+    if (parent === leaf.up[0]) continue;
+    all.set(leaf.n, { ...all.get(leaf.n), Parent: parent + ' ' + genOf(raw, parent) + ' R' });
+    renamed.add(leaf.n);
+  }
+  editedPages(raw, all, changed);
+  return copyReached(raw, changed, renamed, order.map((l) => l.n));
+}
+
 // pages: indices to turn; turn: 90 or 270; count: pages shown.
 export function quickRotate(bytes, pages, turn, count) {
   return attempt(async () => {
     const r = await reader(bytes, count);
     if (!r) return null;
-    const changed = new Map();
+    const edits = new Map();
     for (const i of pages) {
       const leaf = r.leaves[i];
       if (!leaf) return null;
       const now = Number(r.raw.inherited(leaf, 'Rotate'));
-      changed.set(leaf.n, r.raw.edited(leaf.n, { Rotate: String((normRotation(now) + turn) % 360) }));
+      edits.set(leaf.n, { Rotate: String((normRotation(now) + turn) % 360) });
     }
-    return copyReached(r.raw, changed);
+    return balanced(r.raw, r.leaves, edits) || copyReached(r.raw, editedPages(r.raw, edits));
   });
 }
 
@@ -232,6 +264,10 @@ export function quickMove(bytes, from, to, count) {
     const { leaves, raw } = r;
     const page = leaves[from];
     if (!page || to < 0 || to >= leaves.length || from === to) return null;
+    const order = leaves.filter((_, i) => i !== from);
+    order.splice(to, 0, page);
+    const done = balanced(raw, order);
+    if (done) return done;
     const tree = treeEdits(raw);
     tree.unlink(page);
     const rest = leaves.filter((_, i) => i !== from);
@@ -249,11 +285,11 @@ export function quickDelete(bytes, pages, count) {
     if (!r) return null;
     const gone = new Set(pages);
     if (!gone.size || gone.size >= r.leaves.length) return null;
+    for (const i of gone) if (!r.leaves[i]) return null;
+    const done = balanced(r.raw, r.leaves.filter((_, i) => !gone.has(i)));
+    if (done) return done;
     const tree = treeEdits(r.raw);
-    for (const i of gone) {
-      if (!r.leaves[i]) return null;
-      tree.unlink(r.leaves[i]);
-    }
+    for (const i of gone) tree.unlink(r.leaves[i]);
     const changed = tree.texts();
     // The page tree as it now is decides which pages are live.
     const kept = r.leaves.filter((_, i) => !gone.has(i)).map((l) => l.n);
