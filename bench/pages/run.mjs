@@ -5,6 +5,8 @@
 // show the result's bytes again alone (pdf.js and the stage), measured
 // apart from the operation; "first" the first round, the only one that
 // reads the file (later rounds start from the same bytes after an undo).
+// Every timed step starts a second after the one before, once the view
+// has settled.
 // Run on demand: node bench/pages/run.mjs   (BENCH_PAGES=300 for a quick run)
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -51,6 +53,9 @@ const orvel = await h.page.evaluate(async ([u, rounds]) => {
     move: () => P.reorderMove(s.numPages - 1, 0),
   };
   await T.loadUrl(u, 'text.pdf', { fresh: true });
+  // Each operation starts on a settled view, as a user's would: the
+  // previous load's thumbnails and nearby pages drawn.
+  const settle = () => new Promise((ok) => setTimeout(ok, 1000));
   const res = {};
   const med = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   for (const [name, run] of Object.entries(ops)) {
@@ -58,16 +63,19 @@ const orvel = await h.page.evaluate(async ([u, rounds]) => {
     const undo = [];
     const reload = [];
     for (let r = 0; r < rounds; r++) {
+      await settle();
       let t = performance.now();
       if (!(await run())) throw new Error(name + ' failed: ' + s._lastErr);
       op.push(performance.now() - t);
       const result = s.bytes;
+      await settle();
       t = performance.now();
       await T.undo();
       undo.push(performance.now() - t);
       // The reload alone: the result shown again from its bytes, then the
       // document as it was (neither touches the undo stack).
       const before = s.bytes;
+      await settle();
       t = performance.now();
       await T.loadBytes(result, undefined, { ownBytes: true });
       reload.push(performance.now() - t);

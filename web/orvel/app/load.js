@@ -11,7 +11,7 @@ import { toBytes } from '../host.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { buildStage, finishStage } from '../stage/frames.js';
-import { buildThumbs, clearThumbs } from '../stage/thumbs.js';
+import { buildThumbs, clearThumbs, holdThumbs } from '../stage/thumbs.js';
 import { sizePage, renderPage, layoutAll } from '../stage/pages.js';
 import { applyFit, updateZoomLabels } from '../stage/zoom.js';
 import { scrollToPage } from '../stage/nav.js';
@@ -72,7 +72,13 @@ function resetDocument(opts) {
 // keeps the shown document: the load then rejects with "cancelled").
 // Resolves true when shown, false when overtaken by a newer load; rejects
 // when pdf.js cannot open the bytes (the message is shown here).
-export async function loadBytes(bytes, name, opts = {}) {
+export function loadBytes(bytes, name, opts = {}) {
+  const load = loadNow(bytes, name, opts);
+  holdThumbs(load);
+  return load;
+}
+
+async function loadNow(bytes, name, opts) {
   if (state.hwp) return false;
   const data = toBytes(bytes);
   const gen = ++loadSeq;

@@ -13,6 +13,9 @@ let urls = [];
 let queue = Promise.resolve();
 let generation = 0;
 let dragFrom = -1;
+// Loads under way: the shown document's thumbnails wait for them, so that
+// opening the next document does not queue behind them in pdf.js's worker.
+const holds = new Set();
 
 export const thumbOf = (i) => {
   const list = $('thumbs');
@@ -47,11 +50,23 @@ export function buildThumbs(after) {
       if (!e.isIntersecting) continue;
       self.unobserve(e.target);
       const i = Number(e.target.dataset.i);
-      queue = queue.then(() => (gen === generation ? renderThumb(i) : null)).catch(() => {});
+      queue = queue.then(unheld).then(() => (gen === generation ? renderThumb(i) : null)).catch(() => {});
     }
   }, { root: list, rootMargin: '300px' });
   for (const t of list.children) obs.observe(t);
   markThumbs();
+}
+
+// Thumbnails render only after `until` settles (while a new document is
+// being opened: if it replaces this one, they are not wanted any more).
+export function holdThumbs(until) {
+  const h = Promise.resolve(until).catch(() => {});
+  holds.add(h);
+  h.then(() => holds.delete(h));
+}
+
+async function unheld() {
+  while (holds.size) await Promise.all([...holds]);
 }
 
 // Empties the rail (the thumbnails of a document no longer shown).
