@@ -18,10 +18,20 @@ const MAX_INFLATED = 64 * 1024 * 1024;
 const N = (k) => PDFName.of(k);
 const num = (v) => (v instanceof PDFNumber ? v.asNumber() : undefined);
 
+// A stream's filters undone by pdf-lib, block by block, refused past
+// `limit` bytes of output.
+function inflated(stream, limit) {
+  const s = decodePDFRawStream(stream);
+  if (typeof s.readBlock !== 'function') return s.decode();
+  while (!s.eof && s.bufferLength <= limit) s.readBlock();
+  if (!s.eof) throw Object.assign(new Error('stream too large'), { tooLarge: true });
+  return s.buffer.subarray(0, s.bufferLength);
+}
+
 // A stream's decoded bytes, with the PNG predictors undone (cross-reference
 // streams usually carry /Predictor 12); pdf-lib decodes only the filters.
-function decoded(stream) {
-  const data = decodePDFRawStream(stream).decode();
+function decoded(stream, limit = MAX_INFLATED) {
+  const data = inflated(stream, limit);
   const parms = stream.dict.get(N('DecodeParms'));
   const p = parms instanceof PDFDict ? num(parms.get(N('Predictor'))) || 1 : 1;
   if (p === 1) return data;
@@ -115,9 +125,11 @@ export async function openRaw(bytes) {
 }
 
 export class RawPdf {
-  // bytes: the whole file (kept, never changed).
-  constructor(bytes) {
+  // bytes: the whole file (kept, never changed). opts.maxInflated: the
+  // most one object stream may inflate to.
+  constructor(bytes, opts = {}) {
     this.bytes = bytes;
+    this.maxInflated = Math.min(opts.maxInflated || MAX_INFLATED, MAX_INFLATED);
     this.ctx = PDFContext.create();
     this.xref = new Map(); // n → {type: 0|1|2, off, gen, stm, idx}
     this.cache = new Map(); // n → object parsed by pdf-lib
@@ -210,7 +222,7 @@ export class RawPdf {
     const s = PDFObjectParser.forBytes(this.bytes.subarray(body), this.ctx).parseObject();
     if (!(s instanceof PDFRawStream) || s.dict.get(N('Type')) !== N('XRef')) throw new Error('bad xref stream');
     const d = s.dict;
-    const data = decoded(s);
+    const data = decoded(s, this.maxInflated);
     const w = d.get(N('W'));
     if (!(w instanceof PDFArray) || w.size() !== 3) throw new Error('bad /W');
     const W = w.asArray().map((x) => num(x));
@@ -265,7 +277,7 @@ export class RawPdf {
     if (s) return s;
     const raw = this.get(n);
     if (!(raw instanceof PDFRawStream)) throw new Error('bad object stream ' + n);
-    s = indexObjectStream(raw, decoded(raw), n);
+    s = indexObjectStream(raw, decoded(raw, this.maxInflated), n);
     this.streams.set(n, s);
     return s;
   }
@@ -285,7 +297,7 @@ export class RawPdf {
       const flate = f === N('FlateDecode') || (f instanceof PDFArray && f.size() === 1 && f.get(0) === N('FlateDecode'));
       if (!flate || raw.dict.get(N('DecodeParms'))) continue;
       try {
-        const data = await inflate(raw.getContents(), MAX_INFLATED);
+        const data = await inflate(raw.getContents(), this.maxInflated);
         this.streams.set(n, indexObjectStream(raw, data, n));
       } catch (e) {
         if (e.tooLarge) throw e;
