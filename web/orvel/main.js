@@ -1,7 +1,7 @@
 // Entry of the workspace page: wire the interface, start pdf.js, take the
 // files the shell was asked to open, or show the example document.
 import { state } from './doc/state.js';
-import { startWorker } from './doc/pdfjs.js';
+import { startWorker, startPreviewWorker, warmPreviewWorker } from './doc/pdfjs.js';
 import { applyStoredTheme } from './ui/theme.js';
 import * as host from './host.js';
 import { scheduleSync } from './report.js';
@@ -23,6 +23,7 @@ async function start() {
   watchTabMessages();
   // The worker spins up while the shell hands over the files.
   startWorker().catch(() => {});
+  startPreviewWorker().catch(() => {});
   if (window.__orvelWantTest) exposeTestHooks();
   loadSavePrefs();
   // The files this tab was opened for; a shell that cannot hand them over
@@ -36,6 +37,7 @@ async function start() {
   }
   if (!shown && !state.bytes) {
     try { await showSample(); } catch (e) { console.error('sample failed:', e); }
+    if (state.sample && state.bytes) warmPreviewWorker(state.bytes).catch(() => {});
   }
   host.onOpenFiles((list) => { if (list.length) openTabFiles(desktopFiles(list)); });
   scheduleSync();

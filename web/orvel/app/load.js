@@ -4,7 +4,7 @@
 // are numbered; a load overtaken by a newer one is dropped when it finishes.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
-import { pdfjsOpenKept } from '../doc/pdfjs.js';
+import { pdfjsOpenKept, RANGE_FROM } from '../doc/pdfjs.js';
 import { resetChanges } from '../doc/changes.js';
 import { clampToPages } from '../core/selection.js';
 import { toBytes } from '../host.js';
@@ -12,9 +12,10 @@ import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { buildStage, finishStage } from '../stage/frames.js';
 import { buildThumbs, clearThumbs, holdThumbs } from '../stage/thumbs.js';
-import { sizePage, renderPage, layoutAll } from '../stage/pages.js';
+import { sizePage, renderPage, layoutAll, adoptBitmap } from '../stage/pages.js';
 import { applyFit, updateZoomLabels } from '../stage/zoom.js';
 import { scrollToPage } from '../stage/nav.js';
+import { previewFirstPage, dropPreview } from '../stage/preview.js';
 
 export const READ_ERROR = "Couldn't read this PDF — it may be encrypted or damaged.";
 
@@ -90,6 +91,24 @@ async function loadNow(bytes, name, opts) {
   // have none to move, and those that do are opened again without them.
   const early = pdfjsOpenKept(data, opts.open || {});
   early.catch(() => {});
+  // A long file newly opened shows its first page meanwhile (not while
+  // the user is still to confirm replacing the shown document); an older
+  // load's picture goes.
+  dropPreview();
+  const preview = opts.fresh && !opts.open && !opts.confirm && data.length < RANGE_FROM ? previewFirstPage(data) : null;
+  try {
+    return await showLoaded(data, gen, early, name, opts, preview);
+  } finally {
+    if (preview) preview.close();
+  }
+}
+
+// How long the comment scan waits for a first-page preview: both need the
+// page's thread, and the whole file's open takes longer than either.
+const PREVIEW_FIRST = 250;
+
+async function showLoaded(data, gen, early, name, opts, preview) {
+  if (preview) await Promise.race([preview.done, new Promise((ok) => setTimeout(ok, PREVIEW_FIRST))]);
   // Working bytes of our own (an undo snapshot) hold no comments to take.
   const split = opts.ownBytes ? { bytes: data, annos: null } : await splitComments(data);
   let doc;
@@ -137,6 +156,7 @@ async function loadNow(bytes, name, opts) {
   if (state.diff) callHook('clearDiff');
   if (callHook('findActive')) callHook('runFind');
 
+  const picture = preview && state.current === 0 ? preview.take(doc).catch(() => null) : null;
   try {
     scrollToPage(state.current, false);
     await sizePage(state.current);
@@ -144,7 +164,11 @@ async function loadNow(bytes, name, opts) {
       if (state.fit !== 'custom') await applyFit();
       else layoutAll(false);
       scrollToPage(state.current, false);
-      await renderPage(state.current);
+      // The preview's picture of the first page is the stage's own when it
+      // was drawn at this zoom and the page has nothing more to draw.
+      const pic = picture ? await picture : null;
+      if (!(pic && gen === loadSeq && adoptBitmap(0, pic.canvas, pic.scale))) await renderPage(state.current);
+      if (preview) preview.close();
       await nextFrame();
     }
   } finally {

@@ -209,6 +209,14 @@ function cancelRender(p) {
 
 // Renders page i at the current zoom into a fresh bitmap that replaces the
 // shown one only when complete, so a zoom never flashes a blank page.
+// Device pixels per CSS pixel of a page bitmap for a viewport: the
+// screen's ratio up to 2, lower where the bitmap would pass its limit.
+export function bitmapRatio(vp) {
+  const k = Math.min(window.devicePixelRatio || 1, 2);
+  const area = vp.width * vp.height;
+  return area * k * k > MAX_CANVAS_PIXELS ? Math.sqrt(MAX_CANVAS_PIXELS / area) : k;
+}
+
 export async function renderPage(i) {
   const p = state.pages[i];
   const doc = state.doc;
@@ -219,9 +227,7 @@ export async function renderPage(i) {
   cancelRender(p);
   const scale = state.scale;
   const vp = page.getViewport({ scale });
-  let k = Math.min(window.devicePixelRatio || 1, 2);
-  const area = vp.width * vp.height;
-  if (area * k * k > MAX_CANVAS_PIXELS) k = Math.sqrt(MAX_CANVAS_PIXELS / area);
+  const k = bitmapRatio(vp);
   const canvas = document.createElement('canvas');
   canvas.className = 'page-canvas';
   canvas.width = Math.max(1, Math.floor(vp.width * k));
@@ -251,6 +257,23 @@ export async function renderPage(i) {
     return;
   }
   p.task = null;
+  showBitmap(i, p, canvas, scale);
+}
+
+// A bitmap drawn elsewhere (a first-page preview, from the same bytes, at
+// `scale`) taken as page i's when the page is sized and shown at that
+// zoom; a render of the page under way is cancelled. → whether it was
+// taken.
+export function adoptBitmap(i, canvas, scale) {
+  const p = state.pages[i];
+  if (!p || !p.sized || Math.abs(scale - state.scale) > 1e-9) return false;
+  cancelRender(p);
+  canvas.className = 'page-canvas';
+  showBitmap(i, p, canvas, state.scale);
+  return true;
+}
+
+function showBitmap(i, p, canvas, scale) {
   ensureLayers(i);
   const old = p.canvas;
   if (old && old.parentNode === p.frame) p.frame.replaceChild(canvas, old);

@@ -67,8 +67,7 @@ export function zoomStep(dir) {
   zoomAt(state.scale + dir * ZOOM_STEP);
 }
 
-function stageBox() {
-  const stage = stageEl();
+function stageBox(stage = stageEl()) {
   const cs = getComputedStyle(stage);
   const bar = $('floatBar');
   return {
@@ -88,6 +87,12 @@ export function fitScale(mode) {
   const p = state.pages[state.current];
   if (!p) return state.scale;
   return fitFor(mode, stageBox(), p.w1, p.h1);
+}
+
+// The scale a page of w1 × h1 points would be shown at in the current fit
+// mode, in a box laid out as the stage (el).
+export function scaleInBox(el, w1, h1) {
+  return clampScale(state.fit === 'custom' ? state.scale : fitFor(state.fit, stageBox(el), w1, h1));
 }
 
 export async function applyFit() {

@@ -1,0 +1,78 @@
+// A copy of a long PDF that pdf.js opens in a few tens of milliseconds, to
+// paint its first page while the whole file is still being opened. pdf.js
+// reads every page of a flat page tree before it answers (it checks that
+// the last page exists): ~0.3 s for 2,000 pages. The copy has one
+// incremental update appended: a page tree of the first page alone and the
+// catalog pointing at it, every other entry of the catalog as it was.
+// Every object of the file stays as it is, and the first page still names
+// its own parent, so it inherits what it did: the page drawn is the page
+// the whole file shows. The copy only ever goes to pdf.js. No DOM.
+import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { RawPdf, refsIn } from '../pages/rawpdf.js';
+import { latin1, concat } from '../pages/pdfscan.js';
+
+// Files with fewer pages open fast enough on their own.
+export const MIN_PAGES = 200;
+// The reading is given up on object streams inflating past this (on the
+// page's thread, before anything shows).
+const MAX_INFLATED = 4 * 1024 * 1024;
+const MAX_DEPTH = 32;
+const REF_RE = /^\s*(\d+)\s+(\d+)\s+R\s*$/;
+
+// The first page's object number: down the first kid of every node.
+function firstPage(raw, rootPages) {
+  let n = rootPages;
+  for (let depth = 0; depth < MAX_DEPTH; depth++) {
+    const type = (raw.valueText(n, 'Type') || '').trim();
+    const kids = raw.directText(raw.valueText(n, 'Kids'));
+    if (type === '/Page') return n;
+    if (type !== '/Pages' || kids == null) return null;
+    const first = refsIn(kids)[0];
+    if (first == null) return null;
+    n = first;
+  }
+  return null;
+}
+
+const pad = (v, w) => String(v).padStart(w, '0');
+
+// bytes of a whole PDF → {data, pages} (the copy and the page count the
+// file's tree declares), or null when the file is not worth it or not one
+// this reads for sure (encrypted, fewer than MIN_PAGES pages, anything
+// unusual): the file is then only opened whole.
+export function firstPageView(bytes) {
+  try {
+    const raw = new RawPdf(bytes, { maxInflated: MAX_INFLATED });
+    if (raw.trailer.get(PDFName.of('Encrypt'))) return null;
+    const root = raw.rootNumber();
+    const ref = REF_RE.exec(raw.valueText(root, 'Pages') || '');
+    if (!ref) return null;
+    const pages = raw.intValue(Number(ref[1]), 'Count');
+    if (!Number.isInteger(pages) || pages < MIN_PAGES) return null;
+    const page = firstPage(raw, Number(ref[1]));
+    const pageEntry = page == null ? null : raw.entry(page);
+    const rootEntry = raw.entry(root);
+    if (!pageEntry || !rootEntry) return null;
+    const tree = raw.size;
+    const catalog = raw.edited(root, { Pages: tree + ' 0 R' });
+    const parts = [bytes, latin1('\n')];
+    let at = bytes.length + 1;
+    const add = (piece) => { parts.push(piece); at += piece.length; };
+    const catalogAt = at;
+    add(latin1(root + ' ' + rootEntry.gen + ' obj\n'));
+    add(catalog);
+    add(latin1('\nendobj\n'));
+    const treeAt = at;
+    add(latin1(tree + ' 0 obj\n<< /Type /Pages /Kids [' + page + ' ' + pageEntry.gen + ' R] /Count 1 >>\nendobj\n'));
+    const xrefAt = at;
+    const rootRef = root + ' ' + rootEntry.gen + ' R';
+    add(latin1('xref\n0 1\n0000000000 65535 f \n'
+      + root + ' 1\n' + pad(catalogAt, 10) + ' ' + pad(rootEntry.gen, 5) + ' n \n'
+      + tree + ' 1\n' + pad(treeAt, 10) + ' 00000 n \n'
+      + 'trailer\n<< /Size ' + (tree + 1) + ' /Root ' + rootRef + ' /Prev ' + raw.startxref + ' >>\n'
+      + 'startxref\n' + xrefAt + '\n%%EOF\n'));
+    return { data: concat(parts), pages };
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,109 @@
+// The first page of a long file, painted over the stage while pdf.js is
+// still opening the whole file, from a copy that holds only that page's
+// tree (see firstPageView). It is a picture of the page only: drawn without
+// annotations (comments are taken out of the file before it is shown, and
+// forms come alive with the stage), at the size and place the stage gives
+// the page, and taken away as soon as the stage has painted the page
+// itself, or the file turns out not to open. The document shown until
+// then is not touched.
+import { state } from '../doc/state.js';
+import { pdfjsOpenPreview, annotationModes } from '../doc/pdfjs.js';
+import { firstPageView } from '../pdf/first-page.js';
+import { $, el } from '../ui/dom.js';
+import { bitmapRatio } from './pages.js';
+import { scaleInBox } from './zoom.js';
+
+let shown = null;
+
+// The overlay laid out as the stage: same padding, a scroll bar's room
+// (a long document always has one), the page frame centred.
+function overlay() {
+  const box = el('div', 'stage-preview');
+  box.setAttribute('aria-hidden', 'true');
+  const stage = $('stage');
+  stage.after(box);
+  return box;
+}
+
+// Takes away the picture of a load that a newer one has overtaken.
+export function dropPreview() {
+  if (shown) shown.close();
+}
+
+// bytes: a file about to be opened whole. → {close(), done}; the page
+// shows when it is painted unless closed first; done resolves then (or
+// once there is nothing to show). Files it does not help (short, or
+// that the copy cannot be made for) and views other than the continuous
+// one get a handle that does nothing.
+export function previewFirstPage(bytes) {
+  let settle;
+  const handle = { closed: false, doc: null, task: null, box: null, done: new Promise((ok) => { settle = ok; }) };
+  handle.close = () => {
+    settle();
+    if (handle.closed) return;
+    handle.closed = true;
+    if (shown === handle) shown = null;
+    if (handle.task) handle.task.cancel();
+    if (handle.box) {
+      for (const c of handle.box.querySelectorAll('canvas')) { c.width = 0; c.height = 0; }
+      handle.box.remove();
+    }
+    if (handle.doc) handle.doc.destroy().catch(() => {});
+  };
+  if (state.view !== 'cont' || state.hwp || !$('stage')) {
+    handle.close();
+    return handle;
+  }
+  if (shown) shown.close();
+  shown = handle;
+  // The picture for the stage to keep as the page's bitmap, when the page
+  // of the opened document (doc) draws nothing more than it: no
+  // annotations left on it. → {canvas, scale} or null.
+  handle.take = async (doc) => {
+    const canvas = handle.box && handle.box.dataset.painted ? handle.box.querySelector('canvas') : null;
+    if (!canvas || handle.closed) return null;
+    const annots = await (await doc.getPage(1)).getAnnotations();
+    return annots.length || handle.closed ? null : { canvas, scale: handle.scale };
+  };
+  paint(bytes, handle).then(settle, () => handle.close());
+  return handle;
+}
+
+async function paint(bytes, h) {
+  const view = firstPageView(bytes);
+  if (!view || h.closed) { h.close(); return; }
+  const doc = await pdfjsOpenPreview(view.data);
+  if (h.closed) { doc.destroy().catch(() => {}); return; }
+  h.doc = doc;
+  const page = await doc.getPage(1);
+  if (h.closed) return;
+  const vp1 = page.getViewport({ scale: 1 });
+  const box = overlay();
+  h.box = box;
+  const scale = scaleInBox(box, vp1.width, vp1.height);
+  h.scale = scale;
+  box.style.setProperty('--s', scale);
+  const frame = el('div', 'page-frame');
+  frame.style.setProperty('--w', vp1.width);
+  frame.style.setProperty('--h', vp1.height);
+  box.appendChild(frame);
+  const vp = page.getViewport({ scale });
+  const k = bitmapRatio(vp);
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.max(1, Math.floor(vp.width * k));
+  canvas.height = Math.max(1, Math.floor(vp.height * k));
+  h.task = page.render({
+    canvasContext: canvas.getContext('2d', { alpha: false }),
+    viewport: vp,
+    transform: k !== 1 ? [k, 0, 0, k, 0, 0] : undefined,
+    annotationMode: annotationModes().DISABLE,
+  });
+  await h.task.promise;
+  h.task = null;
+  if (h.closed) { canvas.width = 0; canvas.height = 0; return; }
+  frame.appendChild(canvas);
+  box.dataset.painted = '1';
+  // Done once the picture is on screen: what waits for it (the comment
+  // scan) would otherwise hold the frame that shows it.
+  await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+}
