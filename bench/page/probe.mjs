@@ -32,10 +32,11 @@ await page.addInitScript(() => { window.__orvelWantTest = true; });
 await page.goto(srv.origin + '/');
 await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
 await page.waitForTimeout(500);
-// [first page painted, load resolved] in ms after the bytes are there.
+// [first page on screen, painted in the stage, load resolved] in ms after
+// the bytes are there.
 const open = async (url) => {
-  const { painted, resolved } = await openTimed(page, url);
-  return [Math.round(painted), Math.round(resolved)];
+  const { shown, painted, resolved } = await openTimed(page, url);
+  return [Math.round(shown), Math.round(painted), Math.round(resolved)];
 };
 // pdf.js's own viewer component, in a tab of the same browser, at Orvel's
 // starting zoom: ms from the bytes to its first page rendered.
@@ -49,7 +50,7 @@ const viewerOpen = async (url) => {
 const RUNS = Number(process.env.BENCH_RUNS || 3);
 for (let k = 0; k < RUNS; k++) {
   const o = await open('/bench/text.pdf');
-  console.log('first page (painted, load resolved)', o, 'pdf.js viewer', await viewerOpen('/bench/text.pdf'));
+  console.log('first page (on screen, in the stage, load resolved)', o, 'pdf.js viewer', await viewerOpen('/bench/text.pdf'));
 }
 await page.waitForTimeout(1500);
 await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));

@@ -81,9 +81,12 @@ async function orvel(srv, files, jpegUrl) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
   const r = {};
   // From the bytes to the first frame that shows the new document's
-  // current page (the load itself resolves once the whole stage is laid out).
-  const open = async (url, name) => (await openTimed(page, url, name)).painted;
-  r.firstPage = await open(files.text, 'text.pdf');
+  // current page (the load itself resolves once the whole stage is laid
+  // out); for a long file that is its first page shown over the stage.
+  const open = async (url, name) => (await openTimed(page, url, name)).shown;
+  const first = await openTimed(page, files.text, 'text.pdf');
+  r.firstPage = first.shown;
+  r.firstInStage = first.painted;
   await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
   r.scrollPeak = await peakWhile(marker, () => scrollAll(page, '#stage'));
   // A zoom step in the middle of the document: until every page in view is sharp.
@@ -170,6 +173,7 @@ try {
   const v = await pdfjsViewer(srv, files);
   console.log('                                   Orvel      pdf.js viewer');
   console.log(`first page painted after the bytes ${ms(o.firstPage).padEnd(10)} ${ms(v.firstPage)}   (goal ≤ 500 ms, not slower than pdf.js)`);
+  console.log(`  … painted in the stage itself    ${ms(o.firstInStage)}`);
   console.log(`renderer peak, all pages at 150 %  ${GB(o.scrollPeak).padEnd(10)} ${GB(v.scrollPeak)}   (goal ≤ 1 GB)`);
   console.log(`photo PDF, first page painted      ${ms(o.photoFirst).padEnd(10)} ${ms(v.photoFirst)}   (goal ≤ 1000 ms)`);
   console.log(`zoom step, pages in view repainted ${ms(o.zoomStep)}   (goal ≤ 200 ms)`);
