@@ -27,6 +27,21 @@ NO_BITMAP.height = 0;
 
 const SVG = 'http://www.w3.org/2000/svg';
 
+// Page canvases given back (0 × 0), drawn into again by the next renders:
+// a canvas made and dropped per render leaves its native drawing state to
+// the garbage collector, and scrolling a long document piled it up.
+const spare = [];
+const SPARE_MAX = 8;
+function newCanvas() {
+  return spare.pop() || document.createElement('canvas');
+}
+function giveBack(c) {
+  c.width = 0;
+  c.height = 0;
+  c.remove();
+  if (spare.length < SPARE_MAX && !spare.includes(c)) spare.push(c);
+}
+
 let renderObs = null;
 let keepObs = null;
 
@@ -228,7 +243,7 @@ export async function renderPage(i) {
   const scale = state.scale;
   const vp = page.getViewport({ scale });
   const k = bitmapRatio(vp);
-  const canvas = document.createElement('canvas');
+  const canvas = newCanvas();
   canvas.className = 'page-canvas';
   canvas.width = Math.max(1, Math.floor(vp.width * k));
   canvas.height = Math.max(1, Math.floor(vp.height * k));
@@ -247,13 +262,11 @@ export async function renderPage(i) {
     // Cancelled (a newer render or the page left the view) or broken: the
     // page keeps what it showed.
     if (p.task === task) p.task = null;
-    canvas.width = 0;
-    canvas.height = 0;
+    giveBack(canvas);
     return;
   }
   if (p.task !== task || state.pages[i] !== p || state.doc !== doc) {
-    canvas.width = 0;
-    canvas.height = 0;
+    giveBack(canvas);
     return;
   }
   p.task = null;
@@ -278,10 +291,7 @@ function showBitmap(i, p, canvas, scale) {
   const old = p.canvas;
   if (old && old.parentNode === p.frame) p.frame.replaceChild(canvas, old);
   else p.frame.insertBefore(canvas, p.frame.firstChild);
-  if (old && old !== NO_BITMAP) {
-    old.width = 0;
-    old.height = 0;
-  }
+  if (old && old !== NO_BITMAP) giveBack(old);
   p.canvas = canvas;
   p.rendered = scale === state.scale;
   p.bitmapScale = scale;
@@ -299,9 +309,7 @@ export function releasePage(i) {
   if (!p) return;
   cancelRender(p);
   if (p.canvas && p.canvas !== NO_BITMAP) {
-    p.canvas.width = 0;
-    p.canvas.height = 0;
-    p.canvas.remove();
+    giveBack(p.canvas);
     p.canvas = NO_BITMAP;
   }
   p.rendered = false;
