@@ -161,8 +161,18 @@ test('annotation page tests', async (t) => {
 
   await t.test('a stroke drawn at 200 % lands in page points', async () => {
     await T(() => { window.__orvelTest.state.annos = new Map(); window.__orvelTest.zoom.setZoom(2); });
-    await page.waitForTimeout(100);
     await T(() => window.__orvelTest.nav.goto(0));
+    // The page stays where it is for a few frames: the zoom's layout is done.
+    await T(async () => {
+      const rect = () => window.__orvelTest.state.pages[0].frame.getBoundingClientRect();
+      let last = null;
+      for (let same = 0; same < 3;) {
+        await new Promise((ok) => requestAnimationFrame(ok));
+        const r = rect();
+        same = last && r.x === last.x && r.y === last.y && r.width === last.width ? same + 1 : 0;
+        last = r;
+      }
+    });
     await tool('pen');
     await dragPts(await at(100, 120), await at(160, 150), { steps: 10 });
     const [r] = await recs();
