@@ -38,9 +38,9 @@ function bomb() {
 test('a long file\'s copy holds its first page alone, as the file draws it', () => {
   const src = corpus('pdf/qpdf__hybrid-xref.pdf');
   const long = tmp.path('long.pdf');
-  execFileSync('qpdf', ['--empty', '--pages', ...Array(8).fill(src), '--', long]);
+  execFileSync('qpdf', ['--empty', '--pages', ...Array(41).fill(src), '--', long]);
   const v = firstPageView(read(long));
-  assert.equal(v.pages, 240);
+  assert.equal(v.pages, 1230);
   const out = tmp.path('view.pdf');
   writeFileSync(out, v.data);
   assert.match(run('qpdf', '--check', out), /No syntax or stream encoding errors/);
@@ -53,7 +53,7 @@ test('a long file\'s copy holds its first page alone, as the file draws it', () 
 test('files the copy is not made for', () => {
   const src = corpus('pdf/qpdf__hybrid-xref.pdf');
   const long = tmp.path('long2.pdf');
-  execFileSync('qpdf', ['--empty', '--pages', ...Array(8).fill(src), '--', long]);
+  execFileSync('qpdf', ['--empty', '--pages', ...Array(41).fill(src), '--', long]);
   const locked = tmp.path('locked.pdf');
   execFileSync('qpdf', ['--encrypt', '', 'o', '256', '--', long, locked]);
   const rows = [

@@ -11,8 +11,12 @@ import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { RawPdf, refsIn } from '../pages/rawpdf.js';
 import { latin1, concat } from '../pages/pdfscan.js';
 
-// Files with fewer pages open fast enough on their own.
-export const MIN_PAGES = 200;
+// Files with fewer pages open fast enough on their own: 1,000 text pages
+// showed their first page in ~450 ms without the copy, and the copy's work
+// on the two cores delayed the stage by ~90 ms (at 500 pages it gained
+// nothing at all); at 2,000 pages it showed the page in 250 ms instead of
+// 610 at no cost to the stage.
+export const MIN_PAGES = 1200;
 // The reading is given up on object streams inflating past this (on the
 // page's thread, before anything shows).
 const MAX_INFLATED = 4 * 1024 * 1024;
