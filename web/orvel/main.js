@@ -11,6 +11,20 @@ import { loadSavePrefs } from './app/save.js';
 import { exposeTestHooks } from './app/testing.js';
 import { trStart } from './i18n/index.js';
 
+// The second pdf.js worker (first pages of long files) starts, and reads
+// the example once, when the page has had a quiet moment after start:
+// started with the page it slowed a file opened at once by a fifth.
+function warmPreviewLater() {
+  setTimeout(() => {
+    const go = () => {
+      const warm = state.sample && state.bytes ? warmPreviewWorker(state.bytes) : startPreviewWorker();
+      warm.catch(() => {});
+    };
+    if (window.requestIdleCallback) requestIdleCallback(go, { timeout: 2000 });
+    else go();
+  }, 1000);
+}
+
 async function start() {
   // Interface text in the interface language from the first paint on.
   trStart();
@@ -23,7 +37,6 @@ async function start() {
   watchTabMessages();
   // The worker spins up while the shell hands over the files.
   startWorker().catch(() => {});
-  startPreviewWorker().catch(() => {});
   if (window.__orvelWantTest) exposeTestHooks();
   loadSavePrefs();
   // The files this tab was opened for; a shell that cannot hand them over
@@ -37,8 +50,8 @@ async function start() {
   }
   if (!shown && !state.bytes) {
     try { await showSample(); } catch (e) { console.error('sample failed:', e); }
-    if (state.sample && state.bytes) warmPreviewWorker(state.bytes).catch(() => {});
   }
+  warmPreviewLater();
   host.onOpenFiles((list) => { if (list.length) openTabFiles(desktopFiles(list)); });
   scheduleSync();
 }
