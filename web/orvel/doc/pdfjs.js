@@ -54,7 +54,7 @@ export function startPreviewWorker() {
 // example shown at start): its first real preview then runs on compiled
 // code, not on a cold engine (about 50 ms sooner measured).
 export async function warmPreviewWorker(bytes) {
-  const doc = await pdfjsOpen(bytes.slice(), { worker: await startPreviewWorker() });
+  const doc = await pdfjsOpenPreview(bytes.slice());
   try {
     await (await doc.getPage(1)).getOperatorList();
   } finally {

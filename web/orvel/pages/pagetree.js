@@ -7,7 +7,7 @@
 import { refsIn } from './rawpdf.js';
 import { latin1 } from './pdfscan.js';
 
-export const FANOUT = 32;
+const FANOUT = 32;
 // Attributes a page takes from the Pages nodes above it.
 const INHERITABLE = ['Resources', 'MediaBox', 'CropBox', 'Rotate'];
 

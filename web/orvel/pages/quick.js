@@ -264,13 +264,11 @@ export function quickMove(bytes, from, to, count) {
     const { leaves, raw } = r;
     const page = leaves[from];
     if (!page || to < 0 || to >= leaves.length || from === to) return null;
-    const order = leaves.filter((_, i) => i !== from);
-    order.splice(to, 0, page);
-    const done = balanced(raw, order);
+    const rest = leaves.filter((_, i) => i !== from);
+    const done = balanced(raw, [...rest.slice(0, to), page, ...rest.slice(to)]);
     if (done) return done;
     const tree = treeEdits(raw);
     tree.unlink(page);
-    const rest = leaves.filter((_, i) => i !== from);
     const parent = tree.link(page, to === 0 ? rest[0] : rest[to - 1], to !== 0);
     const changed = tree.texts();
     if (parent !== page.up[0]) changed.set(page.n, raw.edited(page.n, { Parent: parent + ' ' + genOf(raw, parent) + ' R' }));

@@ -470,7 +470,7 @@ export class RawPdf {
 
 const ENDOBJ = latin1('\nendobj\n');
 const REF_RE = /^\s*(\d+)\s+(\d+)\s+R\s*$/;
-const refOf = (text) => { const m = text && REF_RE.exec(text); return m ? Number(m[1]) : null; };
+export const refOf = (text) => { const m = text && REF_RE.exec(text); return m ? Number(m[1]) : null; };
 export function refsIn(text) {
   const t = (text || '').trim();
   if (!t.startsWith('[')) throw new Error('array expected');

@@ -8,7 +8,7 @@
 // its own parent, so it inherits what it did: the page drawn is the page
 // the whole file shows. The copy only ever goes to pdf.js. No DOM.
 import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { RawPdf, refsIn } from '../pages/rawpdf.js';
+import { RawPdf, refsIn, refOf } from '../pages/rawpdf.js';
 import { latin1, concat } from '../pages/pdfscan.js';
 
 // Files with fewer pages open fast enough on their own: 1,000 text pages
@@ -21,7 +21,6 @@ export const MIN_PAGES = 1200;
 // page's thread, before anything shows).
 const MAX_INFLATED = 4 * 1024 * 1024;
 const MAX_DEPTH = 32;
-const REF_RE = /^\s*(\d+)\s+(\d+)\s+R\s*$/;
 
 // The first page's object number: down the first kid of every node.
 function firstPage(raw, rootPages) {
@@ -49,11 +48,11 @@ export function firstPageView(bytes) {
     const raw = new RawPdf(bytes, { maxInflated: MAX_INFLATED });
     if (raw.trailer.get(PDFName.of('Encrypt'))) return null;
     const root = raw.rootNumber();
-    const ref = REF_RE.exec(raw.valueText(root, 'Pages') || '');
-    if (!ref) return null;
-    const pages = raw.intValue(Number(ref[1]), 'Count');
+    const top = refOf(raw.valueText(root, 'Pages'));
+    if (top == null) return null;
+    const pages = raw.intValue(top, 'Count');
     if (!Number.isInteger(pages) || pages < MIN_PAGES) return null;
-    const page = firstPage(raw, Number(ref[1]));
+    const page = firstPage(raw, top);
     const pageEntry = page == null ? null : raw.entry(page);
     const rootEntry = raw.entry(root);
     if (!pageEntry || !rootEntry) return null;

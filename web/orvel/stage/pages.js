@@ -222,8 +222,6 @@ function cancelRender(p) {
   }
 }
 
-// Renders page i at the current zoom into a fresh bitmap that replaces the
-// shown one only when complete, so a zoom never flashes a blank page.
 // Device pixels per CSS pixel of a page bitmap for a viewport: the
 // screen's ratio up to 2, lower where the bitmap would pass its limit.
 export function bitmapRatio(vp) {
@@ -232,6 +230,8 @@ export function bitmapRatio(vp) {
   return area * k * k > MAX_CANVAS_PIXELS ? Math.sqrt(MAX_CANVAS_PIXELS / area) : k;
 }
 
+// Renders page i at the current zoom into a fresh bitmap that replaces the
+// shown one only when complete, so a zoom never flashes a blank page.
 export async function renderPage(i) {
   const p = state.pages[i];
   const doc = state.doc;
