@@ -237,6 +237,43 @@ test('bitmaps of pages far from view are released and one page never exceeds the
   assert.deepEqual(h.errors, []);
 });
 
+test('zoom steps in and out redraw the page in view exactly as a fresh drawing at each zoom', async () => {
+  await load(tmp.path('rotated.pdf'), 'rotated.pdf');
+  await T(() => window.__orvelTest.zoom.setZoom(1.2));
+  await waitRendered(0);
+  for (const dir of [1, 1, -1, -1, -1, 1]) {
+    // Still for a moment first: the bitmaps for the next step are made
+    // ready meanwhile and the step draws into one of them.
+    await h.page.waitForTimeout(600);
+    await T((d) => window.__orvelTest.zoom.zoomStep(d), dir);
+    await h.page.waitForFunction(() => {
+      const t = window.__orvelTest;
+      const p = t.state.pages[0];
+      return p.rendered && p.bitmapScale === t.state.scale;
+    });
+    const r = await T(async () => {
+      const t = window.__orvelTest;
+      const p = t.state.pages[0];
+      const page = await t.state.doc.getPage(1);
+      const vp = page.getViewport({ scale: t.state.scale });
+      const k = t.pages.bitmapRatio(vp);
+      const c = document.createElement('canvas');
+      c.width = p.canvas.width;
+      c.height = p.canvas.height;
+      await page.render({ canvasContext: c.getContext('2d', { alpha: false }), viewport: vp,
+        transform: k !== 1 ? [k, 0, 0, k, 0, 0] : undefined, annotationMode: window.pdfjsLib.AnnotationMode.ENABLE_FORMS }).promise;
+      const a = p.canvas.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const b = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let diff = 0;
+      for (let j = 0; j < a.length; j++) if (a[j] !== b[j]) diff++;
+      return { scale: t.state.scale, w: c.width, diff, w1: Math.round(vp.width) };
+    });
+    assert.equal(r.diff, 0, `at ${r.scale}: ${r.diff} bytes differ from a fresh drawing`);
+    assert.ok(Math.abs(r.w - r.w1) <= 1, `bitmap ${r.w} px wide for a ${r.w1} px page`);
+  }
+  assert.deepEqual(h.errors, []);
+});
+
 test('rows away from the view stand in at their pages\' size: a far page lands where it was sent, layers only on pages that came near', async () => {
   await load(tmp.path('many.pdf'), 'many.pdf');
   await T(() => Promise.all(window.__orvelTest.state.pages.map((_, i) => window.__orvelTest.pages.sizePage(i))));

@@ -5,6 +5,8 @@ import { state } from '../doc/state.js';
 import { callHook, has } from '../doc/hooks.js';
 import { annotationModes } from '../doc/pdfjs.js';
 import { $, el } from '../ui/dom.js';
+import { clampScale, ZOOM_STEP } from '../core/zoom.js';
+import { takeCanvas, giveBack, keepReady } from './bitmaps.js';
 
 // Largest bitmap of one page, in device pixels (64 MB at 4 bytes a pixel).
 // Beyond it the page renders at a lower pixel ratio and CSS stretches it.
@@ -26,21 +28,6 @@ NO_BITMAP.width = 0;
 NO_BITMAP.height = 0;
 
 const SVG = 'http://www.w3.org/2000/svg';
-
-// Page canvases given back (0 × 0), drawn into again by the next renders:
-// a canvas made and dropped per render leaves its native drawing state to
-// the garbage collector, and scrolling a long document piled it up.
-const spare = [];
-const SPARE_MAX = 8;
-function newCanvas() {
-  return spare.pop() || document.createElement('canvas');
-}
-function giveBack(c) {
-  c.width = 0;
-  c.height = 0;
-  c.remove();
-  if (spare.length < SPARE_MAX && !spare.includes(c)) spare.push(c);
-}
 
 let renderObs = null;
 let keepObs = null;
@@ -230,6 +217,11 @@ export function bitmapRatio(vp) {
   return area * k * k > MAX_CANVAS_PIXELS ? Math.sqrt(MAX_CANVAS_PIXELS / area) : k;
 }
 
+// Device pixels of a page bitmap for a viewport at ratio k.
+function bitmapSize(vp, k) {
+  return [Math.max(1, Math.floor(vp.width * k)), Math.max(1, Math.floor(vp.height * k))];
+}
+
 // Renders page i at the current zoom into a fresh bitmap that replaces the
 // shown one only when complete, so a zoom never flashes a blank page.
 export async function renderPage(i) {
@@ -243,10 +235,8 @@ export async function renderPage(i) {
   const scale = state.scale;
   const vp = page.getViewport({ scale });
   const k = bitmapRatio(vp);
-  const canvas = newCanvas();
+  const canvas = takeCanvas(...bitmapSize(vp, k));
   canvas.className = 'page-canvas';
-  canvas.width = Math.max(1, Math.floor(vp.width * k));
-  canvas.height = Math.max(1, Math.floor(vp.height * k));
   const modes = annotationModes();
   const task = page.render({
     canvasContext: canvas.getContext('2d', { alpha: false }),
@@ -295,12 +285,44 @@ function showBitmap(i, p, canvas, scale) {
   p.canvas = canvas;
   p.rendered = scale === state.scale;
   p.bitmapScale = scale;
+  prepareZoomSoon();
   callHook('renderOverlay', i);
   callHook('renderFind', i);
   callHook('loadLinks', i);
   // The zoom changed while this page rendered and nothing else asked for it
   // again: a page near the view does not stay blurred.
   if (!p.rendered && !p.task && near.has(i)) renderPage(i);
+}
+
+// Once the stage has been still for a moment, canvases are made ready for
+// the pages in view at the next zoom step in and out.
+let prepareTimer = 0;
+function prepareZoomSoon() {
+  clearTimeout(prepareTimer);
+  prepareTimer = setTimeout(() => {
+    if (window.requestIdleCallback) requestIdleCallback(prepareZoomSteps, { timeout: 1000 });
+    else prepareZoomSteps();
+  }, 300);
+}
+
+function prepareZoomSteps() {
+  const stage = stageEl();
+  if (!stage || !state.pages.length) return;
+  const r = stage.getBoundingClientRect();
+  const sizes = [];
+  for (const i of near) {
+    const p = state.pages[i];
+    if (!p || !p.sized || !p.frame || (p.wrap && p.wrap.hidden)) continue;
+    const f = p.frame.getBoundingClientRect();
+    if (f.bottom <= r.top || f.top >= r.bottom) continue;
+    for (const dir of [1, -1]) {
+      const s = clampScale(state.scale + dir * ZOOM_STEP);
+      if (s === state.scale) continue;
+      const vp = { width: p.w1 * s, height: p.h1 * s };
+      sizes.push(bitmapSize(vp, bitmapRatio(vp)));
+    }
+  }
+  keepReady(sizes);
 }
 
 // Gives the bitmap of page i back; it renders again when it comes near.
@@ -341,8 +363,9 @@ export function rerenderVisible() {
     else if (f.bottom >= r.top - 600 && f.top <= r.bottom + 600) nearBy.push(...idx);
   }
   // Pages on screen first; the ones just off screen follow once those are
-  // done, so they do not share the main thread with them.
-  const onScreen = Promise.all(inView.map((i) => renderPage(i))).catch(() => {});
+  // done and on screen, so they share neither the main thread nor the
+  // frame that shows them.
+  const onScreen = Promise.all(inView.map((i) => renderPage(i))).catch(() => {}).then(framePainted);
   inViewRendered = onScreen;
   onScreen.then(() => {
     if (inViewRendered === onScreen) inViewRendered = null;
@@ -350,11 +373,16 @@ export function rerenderVisible() {
   });
 }
 
-// The renders rerenderVisible started for the pages on screen, while they
-// run: pages the render observer finds near wait for them (after a zoom
-// step the pages above and below would otherwise share the worker and the
-// main thread with the ones in view).
+// The renders rerenderVisible started for the pages on screen, until the
+// frame that shows them: pages the render observer finds near wait for
+// them (after a zoom step the pages above and below would otherwise share
+// the worker, the main thread and that frame with the ones in view).
 let inViewRendered = null;
+
+// Resolves once the browser has painted the frame it was working on.
+function framePainted() {
+  return new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+}
 
 // Pages the keep observer called far while the render observer still had
 // them near (the two observers' notices come in either order).

@@ -1,0 +1,56 @@
+// Canvases for page bitmaps. A canvas made and dropped per render leaves
+// its native drawing state to the garbage collector (scrolling a long
+// document piled it up), so given-back canvases are emptied and drawn into
+// again by later renders. A few are kept at a size a render is expected to
+// ask for next, already drawn into once: the first drawing into a fresh
+// bitmap costs 20-40 ms here, a good part of a zoom step.
+
+// Emptied canvases kept for reuse,
+const spare = [];
+const SPARE_MAX = 8;
+// and canvases kept at their size, white, for a render of that size.
+const ready = [];
+// Most device pixels kept ready in all (32 MB at 4 bytes a pixel).
+export const READY_PIXELS = 8 * 1024 * 1024;
+
+// A canvas of w × h device pixels.
+export function takeCanvas(w, h) {
+  const k = ready.findIndex((c) => c.width === w && c.height === h);
+  if (k >= 0) return ready.splice(k, 1)[0];
+  const c = spare.pop() || document.createElement('canvas');
+  c.width = w;
+  c.height = h;
+  return c;
+}
+
+export function giveBack(c) {
+  c.width = 0;
+  c.height = 0;
+  c.remove();
+  if (spare.length < SPARE_MAX && !spare.includes(c)) spare.push(c);
+}
+
+// Keeps canvases ready for the sizes ([w, h] device pixels, most wanted
+// first) within READY_PIXELS; those kept for other sizes are given back.
+export function keepReady(sizes) {
+  const keep = [];
+  let pixels = 0;
+  for (const [w, h] of sizes) {
+    if (pixels + w * h > READY_PIXELS) break;
+    pixels += w * h;
+    const k = ready.findIndex((c) => c.width === w && c.height === h);
+    if (k >= 0) {
+      keep.push(ready.splice(k, 1)[0]);
+      continue;
+    }
+    const c = spare.pop() || document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const ctx = c.getContext('2d', { alpha: false });
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, w, h);
+    keep.push(c);
+  }
+  while (ready.length) giveBack(ready.pop());
+  ready.push(...keep);
+}
