@@ -39,12 +39,6 @@ link = p.make_indirect(Dictionary(Type=Name.Annot, Subtype=Name.Link, Rect=Array
 p.pages[0].Annots = p.make_indirect(Array([link]))
 p.save(sys.argv[2])`, tmp.path('many.pdf'), linked);
   h = await openPage({ testHooks: true });
-  // As a page that has been open a moment: the preview worker has read the
-  // example once (started with the page, this ends after it).
-  await h.page.evaluate(async () => {
-    const { warmPreviewWorker } = await import('/orvel/doc/pdfjs.js');
-    await warmPreviewWorker(window.__orvelTest.state.bytes);
-  });
 });
 after(async () => {
   await h?.close();

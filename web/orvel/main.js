@@ -1,7 +1,7 @@
 // Entry of the workspace page: wire the interface, start pdf.js, take the
 // files the shell was asked to open, or show the example document.
 import { state } from './doc/state.js';
-import { startWorker, startPreviewWorker, warmPreviewWorker } from './doc/pdfjs.js';
+import { startWorker } from './doc/pdfjs.js';
 import { applyStoredTheme } from './ui/theme.js';
 import * as host from './host.js';
 import { scheduleSync } from './report.js';
@@ -10,20 +10,6 @@ import { openTabFiles, desktopFiles, hasDocument, showSample, watchTabMessages }
 import { loadSavePrefs } from './app/save.js';
 import { exposeTestHooks } from './app/testing.js';
 import { trStart } from './i18n/index.js';
-
-// The second pdf.js worker (first pages of long files) starts, and reads
-// the example once, when the page has had a quiet moment after start:
-// started with the page it slowed a file opened at once by a fifth.
-function warmPreviewLater() {
-  setTimeout(() => {
-    const go = () => {
-      const warm = state.sample && state.bytes ? warmPreviewWorker(state.bytes) : startPreviewWorker();
-      warm.catch(() => {});
-    };
-    if (window.requestIdleCallback) requestIdleCallback(go, { timeout: 2000 });
-    else go();
-  }, 1000);
-}
 
 async function start() {
   // Interface text in the interface language from the first paint on.
@@ -51,7 +37,6 @@ async function start() {
   if (!shown && !state.bytes) {
     try { await showSample(); } catch (e) { console.error('sample failed:', e); }
   }
-  warmPreviewLater();
   host.onOpenFiles((list) => { if (list.length) openTabFiles(desktopFiles(list)); });
   scheduleSync();
 }

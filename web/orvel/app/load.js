@@ -87,20 +87,28 @@ async function loadNow(bytes, name, opts) {
     toast(READ_ERROR, true);
     throw new Error('no bytes');
   }
-  // pdf.js opens the bytes while the comments are looked for: most files
-  // have none to move, and those that do are opened again without them.
-  const early = pdfjsOpenKept(data, opts.open || {});
-  early.catch(() => {});
-  // A long file newly opened shows its first page meanwhile (not while
-  // the user is still to confirm replacing the shown document); an older
+  // A long file newly opened shows its first page first (not while the
+  // user is still to confirm replacing the shown document); an older
   // load's picture goes.
   dropPreview();
   const preview = opts.fresh && !opts.open && !opts.confirm && data.length < RANGE_FROM ? previewFirstPage(data) : null;
+  // pdf.js opens the bytes while the comments are looked for: most files
+  // have none to move, and those that do are opened again without them.
+  const early = afterPreview(preview).then(() => pdfjsOpenKept(data, opts.open || {}));
+  early.catch(() => {});
   try {
     return await showLoaded(data, gen, early, name, opts, preview);
   } finally {
     if (preview) preview.close();
   }
+}
+
+// The whole file goes to pdf.js once its first page is drawn, or after
+// PREVIEW_HOLD if that takes long: the worker does one thing at a time.
+const PREVIEW_HOLD = 400;
+function afterPreview(preview) {
+  if (!preview) return Promise.resolve();
+  return Promise.race([preview.done, new Promise((ok) => setTimeout(ok, PREVIEW_HOLD))]);
 }
 
 // How long the comment scan waits for a first-page preview: both need the

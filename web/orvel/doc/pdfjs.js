@@ -35,38 +35,6 @@ export function startWorker() {
   return workerPromise;
 }
 
-// A second worker for painting a long file's first page while the first
-// worker opens the whole file: pdf.js answers nothing else on a worker
-// that is walking a long page tree. Started once the first one runs.
-let previewWorkerPromise = null;
-export function startPreviewWorker() {
-  if (!previewWorkerPromise) {
-    previewWorkerPromise = startWorker().then(() => loadPdfjs()).then((lib) => {
-      const w = new lib.PDFWorker({ name: 'orvel-pdf-preview' });
-      return w.promise.then(() => w);
-    });
-    previewWorkerPromise.catch(() => { previewWorkerPromise = null; });
-  }
-  return previewWorkerPromise;
-}
-
-// Has the preview worker read and interpret a small document once (the
-// example shown at start): its first real preview then runs on compiled
-// code, not on a cold engine (about 50 ms sooner measured).
-export async function warmPreviewWorker(bytes) {
-  const doc = await pdfjsOpenPreview(bytes.slice());
-  try {
-    await (await doc.getPage(1)).getOperatorList();
-  } finally {
-    doc.destroy().catch(() => {});
-  }
-}
-
-// Opens bytes on the preview worker (transferred, as pdfjsOpen).
-export async function pdfjsOpenPreview(data) {
-  return pdfjsOpen(data, { worker: await startPreviewWorker() });
-}
-
 // Opens PDF bytes (transferred to the worker: pass a copy you can spare;
 // pdfjsOpenKept opens bytes that stay yours).
 // Character maps and standard font data always come along, so Korean text

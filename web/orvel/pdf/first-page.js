@@ -1,5 +1,5 @@
 // A copy of a long PDF that pdf.js opens in a few tens of milliseconds, to
-// paint its first page while the whole file is still being opened. pdf.js
+// paint its first page before the whole file is opened. pdf.js
 // reads every page of a flat page tree before it answers (it checks that
 // the last page exists): ~0.3 s for 2,000 pages. The copy has one
 // incremental update appended: a page tree of the first page alone and the
@@ -11,12 +11,12 @@ import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { RawPdf, refsIn, refOf } from '../pages/rawpdf.js';
 import { latin1, concat } from '../pages/pdfscan.js';
 
-// Files with fewer pages open fast enough on their own: 1,000 text pages
-// showed their first page in ~450 ms without the copy, and the copy's work
-// on the two cores delayed the stage by ~90 ms (at 500 pages it gained
-// nothing at all); at 2,000 pages it showed the page in 250 ms instead of
-// 610 at no cost to the stage.
-export const MIN_PAGES = 1200;
+// Files with fewer pages open fast enough on their own. Measured with text
+// pages: 2,000 showed their first page in ~0.11 s with the copy instead of
+// 0.30 s (0.17 s instead of 0.94 s right after start-up) at no cost to the
+// stage; 1,000 in 0.10 s instead of 0.34 s, the stage ~70 ms later; 500 in
+// 0.08 s instead of 0.24 s, the stage ~50 ms later.
+export const MIN_PAGES = 800;
 // The reading is given up on object streams inflating past this (on the
 // page's thread, before anything shows).
 const MAX_INFLATED = 4 * 1024 * 1024;

@@ -1,13 +1,17 @@
-// The first page of a long file, painted over the stage while pdf.js is
-// still opening the whole file, from a copy that holds only that page's
-// tree (see firstPageView). It is a picture of the page only: drawn without
+// The first page of a long file, painted over the stage before pdf.js
+// opens the whole file, from a copy that holds only that page's tree (see
+// firstPageView). The copy goes to pdf.js's worker first and the whole
+// file after it: a worker walking a long page tree answers nothing else,
+// and a second worker drawing the page meanwhile only shared the machine
+// with the first (the page came 2-3 times later, and the stage no sooner).
+// It is a picture of the page only: drawn without
 // annotations (comments are taken out of the file before it is shown, and
 // forms come alive with the stage), at the size and place the stage gives
 // the page, and taken away as soon as the stage has painted the page
 // itself, or the file turns out not to open. The document shown until
 // then is not touched.
 import { state } from '../doc/state.js';
-import { pdfjsOpenPreview, annotationModes } from '../doc/pdfjs.js';
+import { pdfjsOpen, annotationModes } from '../doc/pdfjs.js';
 import { firstPageView } from '../pdf/first-page.js';
 import { $, el } from '../ui/dom.js';
 import { bitmapRatio } from './pages.js';
@@ -72,7 +76,7 @@ export function previewFirstPage(bytes) {
 async function paint(bytes, h) {
   const view = firstPageView(bytes);
   if (!view || h.closed) { h.close(); return; }
-  const doc = await pdfjsOpenPreview(view.data);
+  const doc = await pdfjsOpen(view.data);
   if (h.closed) { doc.destroy().catch(() => {}); return; }
   h.doc = doc;
   const page = await doc.getPage(1);
