@@ -42,17 +42,60 @@ function lastIndexOfBytes(bytes, pat, before, limit) {
 
 const isSpace = (b) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
 
+// The value after position j is not a plain empty array.
+function notEmptyArray(bytes, j) {
+  while (j < bytes.length && isSpace(bytes[j])) j++;
+  if (bytes[j] !== 0x5b) return true;  // a reference or anything but "["
+  j++;
+  while (j < bytes.length && isSpace(bytes[j])) j++;
+  return bytes[j] !== 0x5d;  // not "[]"
+}
+
 // Some /Annots key of these bytes is not a plain empty array.
 function annotsNotEmpty(bytes) {
   for (let i = indexOfBytes(bytes, ANNOTS, 0); i >= 0; i = indexOfBytes(bytes, ANNOTS, i + ANNOTS.length)) {
-    let j = i + ANNOTS.length;
-    while (j < bytes.length && isSpace(bytes[j])) j++;
-    if (bytes[j] !== 0x5b) return true;  // a reference or anything but "["
-    j++;
-    while (j < bytes.length && isSpace(bytes[j])) j++;
-    if (bytes[j] !== 0x5d) return true;  // not "[]"
+    if (notEmptyArray(bytes, i + ANNOTS.length)) return true;
   }
   return false;
+}
+
+const at = (bytes, i, pat) => {
+  let k = 1;
+  while (k < pat.length && bytes[i + k] === pat[k]) k++;
+  return k === pat.length;
+};
+
+// A large file's bytes are looked at this much at a time, the thread given
+// back in between: pdf.js reads such a file in ranges that this thread
+// answers, and a scan in one go held its open up.
+const SLICE = 8 * 1024 * 1024;
+// A task of its own, without the delay the browser adds to nested timers.
+const nextTask = () => new Promise((ok) => {
+  const ch = new MessageChannel();
+  ch.port1.onmessage = () => {
+    ch.port1.close();
+    ok();
+  };
+  ch.port2.postMessage(0);
+});
+
+// One pass over every "/" of the bytes: whether some /Annots key is not a
+// plain empty array (the pass stops there), and where "/ObjStm" occurs.
+async function scanKeys(bytes) {
+  const objStms = [];
+  let pause = SLICE;
+  for (let i = bytes.indexOf(0x2f); i >= 0; i = bytes.indexOf(0x2f, i + 1)) {
+    if (i >= pause) {
+      await nextTask();
+      pause = i + SLICE;
+    }
+    if (at(bytes, i, ANNOTS)) {
+      if (notEmptyArray(bytes, i + ANNOTS.length)) return { annots: true, objStms };
+    } else if (at(bytes, i, OBJSTM)) {
+      objStms.push(i);
+    }
+  }
+  return { annots: false, objStms };
 }
 
 // True unless the bytes plainly hold no comments: no object streams, and
@@ -129,9 +172,10 @@ function directLength(dict) {
 // Streams inflate a few at a time (each waits on the browser's
 // decompressor, not on this thread), each within its share of the limit.
 export async function mayHoldCommentsDeep(bytes) {
-  if (annotsNotEmpty(bytes)) return true;
+  const keys = await scanKeys(bytes);
+  if (keys.annots) return true;
   const streams = [];
-  for (let i = indexOfBytes(bytes, OBJSTM, 0); i >= 0; i = indexOfBytes(bytes, OBJSTM, i + OBJSTM.length)) {
+  for (const i of keys.objStms) {
     const stm = objStmData(bytes, i);
     if (!stm) return true;
     streams.push(stm);
