@@ -65,7 +65,10 @@ for (let k = 0; k < 4; k++) {
     const t1 = performance.now();
     const inView = () => [...document.querySelectorAll('#pages .page-row')].filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
       .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
-    while (!inView().every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
+    // The pages in view once the step has laid the stage out; measuring
+    // rows every frame would itself hold up the frames it waits for.
+    const shown = inView();
+    while (!shown.every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
     return [Math.round(t1 - t0), Math.round(performance.now() - t0)];
   }, k % 2 ? -1 : 1);
   console.log('zoom step (sync, repainted)', r);

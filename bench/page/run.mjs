@@ -74,6 +74,27 @@ async function scrollAll(page, selector) {
   }
 }
 
+// One zoom step (dir +1 in, -1 out) at the stage's centre: ms until every
+// page in view is drawn at the new zoom.
+function zoomStep(page, dir) {
+  return page.evaluate(async (d) => {
+    const t = window.__orvelTest;
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const t0 = performance.now();
+    t.zoom.zoomStep(d);
+    // Rows are measured: a frame in a row away from the view would be laid
+    // out by measuring it, which the page itself never does.
+    const inView = () => [...document.querySelectorAll('#pages .page-row')]
+      .filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
+      .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
+    // The pages in view once the step has laid the stage out; measuring
+    // rows every frame would itself hold up the frames it waits for.
+    const shown = inView();
+    while (!shown.every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
+    return performance.now() - t0;
+  }, dir);
+}
+
 async function orvel(srv, files, jpegUrl) {
   const { browser, page, marker } = await launch();
   await page.addInitScript(() => { window.__orvelWantTest = true; });
@@ -89,22 +110,15 @@ async function orvel(srv, files, jpegUrl) {
   r.firstInStage = first.painted;
   await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
   r.scrollPeak = await peakWhile(marker, () => scrollAll(page, '#stage'));
-  // A zoom step in the middle of the document: until every page in view is sharp.
+  // Zoom steps in the middle of the document (in, out, in, a moment apart):
+  // until every page in view is sharp; the median is reported.
   await page.evaluate(() => { const s = document.getElementById('stage'); s.scrollTop = s.scrollHeight / 2; });
-  await page.waitForTimeout(800);
-  r.zoomStep = await page.evaluate(async () => {
-    const t = window.__orvelTest;
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const t0 = performance.now();
-    t.zoom.zoomStep(1);
-    // Rows are measured: a frame in a row away from the view would be laid
-    // out by measuring it, which the page itself never does.
-    const inView = () => [...document.querySelectorAll('#pages .page-row')]
-      .filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
-      .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
-    while (!inView().every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
-    return performance.now() - t0;
-  });
+  r.zoomSteps = [];
+  for (const dir of [1, -1, 1]) {
+    await page.waitForTimeout(800);
+    r.zoomSteps.push(await zoomStep(page, dir));
+  }
+  r.zoomStep = [...r.zoomSteps].sort((a, b) => a - b)[1];
   r.thumbPeak = await peakWhile(marker, async () => {
     await scrollAll(page, '#thumbs');
     await page.waitForFunction(() => document.querySelectorAll('#thumbs .thumb-img').length > 0);
@@ -176,7 +190,7 @@ try {
   console.log(`  … painted in the stage itself    ${ms(o.firstInStage)}`);
   console.log(`renderer peak, all pages at 150 %  ${GB(o.scrollPeak).padEnd(10)} ${GB(v.scrollPeak)}   (goal ≤ 1 GB)`);
   console.log(`photo PDF, first page painted      ${ms(o.photoFirst).padEnd(10)} ${ms(v.photoFirst)}   (goal ≤ 1000 ms)`);
-  console.log(`zoom step, pages in view repainted ${ms(o.zoomStep)}   (goal ≤ 200 ms)`);
+  console.log(`zoom step, pages in view repainted ${ms(o.zoomStep)}   (goal ≤ 200 ms; median of ${o.zoomSteps.map(ms).join(", ")})`);
   console.log(`thumbnails: ${o.thumbImages} images, ${o.thumbCanvases} canvases; renderer peak scrolling the rail ${GB(o.thumbPeak)}`);
 } finally {
   await srv.close();

@@ -183,21 +183,35 @@ export function layoutAll(live) {
 }
 
 // Layers of pages away from the view, redrawn a few at a time when the page
-// is idle, so a zoom does not wait for every page that was ever looked at.
+// is idle, so a zoom does not wait for every page that was ever looked at:
+// not before the pages in view are on screen, and only in idle time, so
+// they share neither the main thread nor a frame with those.
 const laterLayers = new Set();
-let laterTimer = 0;
+let laterPending = false;
 function scheduleLaterLayers() {
-  if (laterTimer || !laterLayers.size) return;
-  laterTimer = setTimeout(() => {
-    laterTimer = 0;
-    const t0 = performance.now();
+  if (laterPending || !laterLayers.size) return;
+  laterPending = true;
+  Promise.resolve(inViewRendered).then(() => whenIdle((deadline) => {
+    laterPending = false;
     for (const i of laterLayers) {
       laterLayers.delete(i);
       const p = state.pages[i];
       if (p && p.overlay && p.layerScale !== state.scale) redrawLayers(i);
-      if (performance.now() - t0 > 8) break;
+      if (deadline.timeRemaining() < 2) break;
     }
     scheduleLaterLayers();
+  }));
+}
+
+// fn(deadline) when the page is idle (at the latest after a second).
+function whenIdle(fn) {
+  if (window.requestIdleCallback) {
+    requestIdleCallback(fn, { timeout: 1000 });
+    return;
+  }
+  setTimeout(() => {
+    const t0 = performance.now();
+    fn({ timeRemaining: () => Math.max(0, 8 - (performance.now() - t0)) });
   }, 50);
 }
 
@@ -299,10 +313,7 @@ function showBitmap(i, p, canvas, scale) {
 let prepareTimer = 0;
 function prepareZoomSoon() {
   clearTimeout(prepareTimer);
-  prepareTimer = setTimeout(() => {
-    if (window.requestIdleCallback) requestIdleCallback(prepareZoomSteps, { timeout: 1000 });
-    else prepareZoomSteps();
-  }, 300);
+  prepareTimer = setTimeout(() => whenIdle(prepareZoomSteps), 300);
 }
 
 function prepareZoomSteps() {
