@@ -4,12 +4,11 @@
 // file after it: a worker walking a long page tree answers nothing else,
 // and a second worker drawing the page meanwhile only shared the machine
 // with the first (the page came 2-3 times later, and the stage no sooner).
-// It is a picture of the page only: drawn without
-// annotations (comments are taken out of the file before it is shown, and
-// forms come alive with the stage), at the size and place the stage gives
-// the page, and taken away as soon as the stage has painted the page
-// itself, or the file turns out not to open. The document shown until
-// then is not touched.
+// It is a picture of the page only: drawn without annotations (comments
+// are taken out of the file before it is shown, and forms come alive with
+// the stage), at the size and place the stage gives the page, and taken
+// away as soon as the stage has painted the page itself, or the file turns
+// out not to open. The document shown until then is not touched.
 import { state } from '../doc/state.js';
 import { pdfjsOpen, annotationModes } from '../doc/pdfjs.js';
 import { firstPageView } from '../pdf/first-page.js';
