@@ -11,16 +11,24 @@ const SPARE_MAX = 8;
 // and canvases kept at their size, white, for a render of that size.
 const ready = [];
 // Most device pixels kept ready in all (32 MB at 4 bytes a pixel).
-export const READY_PIXELS = 8 * 1024 * 1024;
+const READY_PIXELS = 8 * 1024 * 1024;
 
-// A canvas of w × h device pixels.
-export function takeCanvas(w, h) {
+// The canvas kept ready at w × h, taken out of the ready ones, or null.
+function takeReady(w, h) {
   const k = ready.findIndex((c) => c.width === w && c.height === h);
-  if (k >= 0) return ready.splice(k, 1)[0];
+  return k >= 0 ? ready.splice(k, 1)[0] : null;
+}
+
+function sized(w, h) {
   const c = spare.pop() || document.createElement('canvas');
   c.width = w;
   c.height = h;
   return c;
+}
+
+// A canvas of w × h device pixels.
+export function takeCanvas(w, h) {
+  return takeReady(w, h) || sized(w, h);
 }
 
 export function giveBack(c) {
@@ -38,14 +46,12 @@ export function keepReady(sizes) {
   for (const [w, h] of sizes) {
     if (pixels + w * h > READY_PIXELS) break;
     pixels += w * h;
-    const k = ready.findIndex((c) => c.width === w && c.height === h);
-    if (k >= 0) {
-      keep.push(ready.splice(k, 1)[0]);
+    const kept = takeReady(w, h);
+    if (kept) {
+      keep.push(kept);
       continue;
     }
-    const c = spare.pop() || document.createElement('canvas');
-    c.width = w;
-    c.height = h;
+    const c = sized(w, h);
     const ctx = c.getContext('2d', { alpha: false });
     ctx.fillStyle = '#fff';
     ctx.fillRect(0, 0, w, h);

@@ -204,16 +204,7 @@ function scheduleLaterLayers() {
 }
 
 // fn(deadline) when the page is idle (at the latest after a second).
-function whenIdle(fn) {
-  if (window.requestIdleCallback) {
-    requestIdleCallback(fn, { timeout: 1000 });
-    return;
-  }
-  setTimeout(() => {
-    const t0 = performance.now();
-    fn({ timeRemaining: () => Math.max(0, 8 - (performance.now() - t0)) });
-  }, 50);
-}
+const whenIdle = (fn) => requestIdleCallback(fn, { timeout: 1000 });
 
 function cancelRender(p) {
   if (p.task) {
@@ -323,8 +314,10 @@ function prepareZoomSteps() {
   const sizes = [];
   for (const i of near) {
     const p = state.pages[i];
-    if (!p || !p.sized || !p.frame || (p.wrap && p.wrap.hidden)) continue;
-    const f = p.frame.getBoundingClientRect();
+    const row = p && p.sized && p.wrap && !p.wrap.hidden && p.wrap.parentNode;
+    if (!row) continue;
+    // The row is measured, as in rerenderVisible.
+    const f = row.getBoundingClientRect();
     if (f.bottom <= r.top || f.top >= r.bottom) continue;
     for (const dir of [1, -1]) {
       const s = clampScale(state.scale + dir * ZOOM_STEP);
