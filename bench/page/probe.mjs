@@ -7,6 +7,7 @@ import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../tests/page/lib/harness.mjs';
 import { textPdf, DIR } from './make-fixtures.mjs';
 import { openTimed } from './open-timed.mjs';
+import { zoomStep } from './zoom-step.mjs';
 import { join } from 'node:path';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -57,21 +58,8 @@ await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
 await page.evaluate(() => { const s = document.getElementById('stage'); s.scrollTop = s.scrollHeight / 2; });
 await page.waitForTimeout(1500);
 for (let k = 0; k < 4; k++) {
-  const r = await page.evaluate(async (dir) => {
-    const t = window.__orvelTest;
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const t0 = performance.now();
-    t.zoom.zoomStep(dir);
-    const t1 = performance.now();
-    const inView = () => [...document.querySelectorAll('#pages .page-row')].filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
-      .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
-    // The pages in view once the step has laid the stage out; measuring
-    // rows every frame would itself hold up the frames it waits for.
-    const shown = inView();
-    while (!shown.every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
-    return [Math.round(t1 - t0), Math.round(performance.now() - t0)];
-  }, k % 2 ? -1 : 1);
-  console.log('zoom step (sync, repainted)', r);
+  const r = await zoomStep(page, k % 2 ? -1 : 1);
+  console.log('zoom step (step, repainted)', [Math.round(r.step), Math.round(r.repainted)]);
   await page.waitForTimeout(800);
 }
 const lay = await page.evaluate(() => {

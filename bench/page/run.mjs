@@ -8,6 +8,7 @@ import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../tests/page/lib/harness.mjs';
 import { textPdf, photoPdf, sizeMB } from './make-fixtures.mjs';
 import { openTimed } from './open-timed.mjs';
+import { zoomStep } from './zoom-step.mjs';
 
 const here = (p) => fileURLToPath(new URL(p, import.meta.url));
 const PAGES = Number(process.env.BENCH_PAGES || 2000);
@@ -74,27 +75,6 @@ async function scrollAll(page, selector) {
   }
 }
 
-// One zoom step (dir +1 in, -1 out) at the stage's centre: ms until every
-// page in view is drawn at the new zoom.
-function zoomStep(page, dir) {
-  return page.evaluate(async (d) => {
-    const t = window.__orvelTest;
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const t0 = performance.now();
-    t.zoom.zoomStep(d);
-    // Rows are measured: a frame in a row away from the view would be laid
-    // out by measuring it, which the page itself never does.
-    const inView = () => [...document.querySelectorAll('#pages .page-row')]
-      .filter((r) => { const f = r.getBoundingClientRect(); return !r.hidden && f.bottom > stage.top && f.top < stage.bottom; })
-      .flatMap((r) => [...r.children].map((w) => t.state.pages[Number(w.dataset.i)]));
-    // The pages in view once the step has laid the stage out; measuring
-    // rows every frame would itself hold up the frames it waits for.
-    const shown = inView();
-    while (!shown.every((p) => p.rendered)) await new Promise((ok) => requestAnimationFrame(ok));
-    return performance.now() - t0;
-  }, dir);
-}
-
 async function orvel(srv, files, jpegUrl) {
   const { browser, page, marker } = await launch();
   await page.addInitScript(() => { window.__orvelWantTest = true; });
@@ -116,7 +96,7 @@ async function orvel(srv, files, jpegUrl) {
   r.zoomSteps = [];
   for (const dir of [1, -1, 1]) {
     await page.waitForTimeout(800);
-    r.zoomSteps.push(await zoomStep(page, dir));
+    r.zoomSteps.push((await zoomStep(page, dir)).repainted);
   }
   r.zoomStep = [...r.zoomSteps].sort((a, b) => a - b)[1];
   r.thumbPeak = await peakWhile(marker, async () => {

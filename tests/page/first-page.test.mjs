@@ -63,7 +63,11 @@ test('the first page shows at the stage\'s place and size before the stage has i
       if (!box || seen) return;
       const f = box.querySelector('.page-frame').getBoundingClientRect();
       const c = box.querySelector('canvas');
-      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      copy.getContext('2d').drawImage(c, 0, 0);
+      const d = copy.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       let redPx = 0;
       let ink = 0;
       for (let i = 0; i < d.length; i += 4) {

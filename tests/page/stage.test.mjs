@@ -262,7 +262,11 @@ test('zoom steps in and out redraw the page in view exactly as a fresh drawing a
       c.height = p.canvas.height;
       await page.render({ canvasContext: c.getContext('2d', { alpha: false }), viewport: vp,
         transform: k !== 1 ? [k, 0, 0, k, 0, 0] : undefined, annotationMode: window.pdfjsLib.AnnotationMode.ENABLE_FORMS }).promise;
-      const a = p.canvas.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const shown = document.createElement('canvas');
+      shown.width = c.width;
+      shown.height = c.height;
+      shown.getContext('2d').drawImage(p.canvas, 0, 0);
+      const a = shown.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       const b = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       let diff = 0;
       for (let j = 0; j < a.length; j++) if (a[j] !== b[j]) diff++;
@@ -370,7 +374,9 @@ test('a file read by range shows the right pages from its start to its end; dama
     for (const i of [2, 0, 1]) {
       await t.pages.renderPage(i);
       const c = t.state.pages[i].canvas;
-      const px = c.getContext('2d').getImageData(Math.floor(c.width * 0.75), Math.floor(c.height / 2), 1, 1).data;
+      const g = document.createElement('canvas').getContext('2d');
+      g.drawImage(c, Math.floor(c.width * 0.75), Math.floor(c.height / 2), 1, 1, 0, 0, 1, 1);
+      const px = g.getImageData(0, 0, 1, 1).data;
       colours[i] = [...px.slice(0, 3)];
     }
     const { RANGE_FROM } = await import('/orvel/doc/pdfjs.js');

@@ -175,7 +175,7 @@ async function showLoaded(data, gen, early, name, opts, preview) {
       // The preview's picture of the first page is the stage's own when it
       // was drawn at this zoom and the page has nothing more to draw.
       const pic = picture ? await picture : null;
-      if (!(pic && gen === loadSeq && adoptBitmap(0, pic.canvas, pic.scale))) await renderPage(state.current);
+      if (!(pic && gen === loadSeq && adoptBitmap(0, pic.image, pic.scale))) await renderPage(state.current, true);
       if (preview) preview.close();
       await nextFrame();
     }

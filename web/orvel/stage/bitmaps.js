@@ -1,9 +1,16 @@
-// Canvases for page bitmaps. A canvas made and dropped per render leaves
-// its native drawing state to the garbage collector (scrolling a long
-// document piled it up), so given-back canvases are emptied and drawn into
-// again by later renders. A few are kept at a size a render is expected to
-// ask for next, already drawn into once: the first drawing into a fresh
-// bitmap costs 20-40 ms here, a good part of a zoom step.
+// Page bitmaps: drawn into offscreen canvases and shown as images. Without
+// GPU compositing the browser copies every 2D canvas in the document anew
+// for each frame it commits (15-20 ms for a page here, for every page kept
+// near the view, on every scroll and zoom step); an image is handed over
+// once, when it is set. An offscreen canvas gives its drawing to the image
+// without a copy and at once, so a page drawn in a task is on screen in
+// the next frame.
+//
+// Drawing canvases are reused: one made and dropped per render leaves its
+// native drawing state to the garbage collector (scrolling a long document
+// piled it up). A few are kept at a size a render is expected to ask for
+// next, already drawn into once: the first drawing into fresh memory costs
+// 20-40 ms here, a good part of a zoom step.
 
 // Emptied canvases kept for reuse,
 const spare = [];
@@ -20,13 +27,13 @@ function takeReady(w, h) {
 }
 
 function sized(w, h) {
-  const c = spare.pop() || document.createElement('canvas');
+  const c = spare.pop() || new OffscreenCanvas(w, h);
   c.width = w;
   c.height = h;
   return c;
 }
 
-// A canvas of w × h device pixels.
+// An offscreen canvas of w × h device pixels to draw a page into.
 export function takeCanvas(w, h) {
   return takeReady(w, h) || sized(w, h);
 }
@@ -34,7 +41,6 @@ export function takeCanvas(w, h) {
 export function giveBack(c) {
   c.width = 0;
   c.height = 0;
-  c.remove();
   if (spare.length < SPARE_MAX && !spare.includes(c)) spare.push(c);
 }
 
@@ -59,4 +65,24 @@ export function keepReady(sizes) {
   }
   while (ready.length) giveBack(ready.pop());
   ready.push(...keep);
+}
+
+// The drawing of an offscreen canvas as an image to show (a canvas whose
+// 'bitmaprenderer' context holds it); the offscreen canvas is given back.
+export function imageOf(drawn) {
+  const bitmap = drawn.transferToImageBitmap();
+  giveBack(drawn);
+  const c = document.createElement('canvas');
+  c.width = bitmap.width;
+  c.height = bitmap.height;
+  c.getContext('bitmaprenderer').transferFromImageBitmap(bitmap);
+  return c;
+}
+
+// Frees an image made by imageOf.
+export function dropImage(c) {
+  c.getContext('bitmaprenderer').transferFromImageBitmap(null);
+  c.width = 0;
+  c.height = 0;
+  c.remove();
 }

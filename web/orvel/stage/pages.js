@@ -6,7 +6,8 @@ import { callHook, has } from '../doc/hooks.js';
 import { annotationModes } from '../doc/pdfjs.js';
 import { $, el } from '../ui/dom.js';
 import { clampScale, ZOOM_STEP } from '../core/zoom.js';
-import { takeCanvas, giveBack, keepReady } from './bitmaps.js';
+import { takeCanvas, giveBack, keepReady, imageOf, dropImage } from './bitmaps.js';
+import { drawPage } from './draw.js';
 
 // Largest bitmap of one page, in device pixels (64 MB at 4 bytes a pixel).
 // Beyond it the page renders at a lower pixel ratio and CSS stretches it.
@@ -223,13 +224,14 @@ export function bitmapRatio(vp) {
 }
 
 // Device pixels of a page bitmap for a viewport at ratio k.
-function bitmapSize(vp, k) {
+export function bitmapSize(vp, k) {
   return [Math.max(1, Math.floor(vp.width * k)), Math.max(1, Math.floor(vp.height * k))];
 }
 
 // Renders page i at the current zoom into a fresh bitmap that replaces the
 // shown one only when complete, so a zoom never flashes a blank page.
-export async function renderPage(i) {
+// atOnce: the page is in view and waited for (see drawPage).
+export async function renderPage(i, atOnce = false) {
   const p = state.pages[i];
   const doc = state.doc;
   if (!p || !doc) return;
@@ -241,15 +243,14 @@ export async function renderPage(i) {
   const vp = page.getViewport({ scale });
   const k = bitmapRatio(vp);
   const canvas = takeCanvas(...bitmapSize(vp, k));
-  canvas.className = 'page-canvas';
   const modes = annotationModes();
-  const task = page.render({
+  const task = drawPage(doc, page, {
     canvasContext: canvas.getContext('2d', { alpha: false }),
     viewport: vp,
     transform: k !== 1 ? [k, 0, 0, k, 0, 0] : undefined,
     // Live form controls replace widget appearances once forms are wired.
     annotationMode: has('renderForm') ? modes.ENABLE_FORMS : modes.ENABLE,
-  });
+  }, atOnce);
   p.task = task;
   try {
     await task.promise;
@@ -265,29 +266,30 @@ export async function renderPage(i) {
     return;
   }
   p.task = null;
-  showBitmap(i, p, canvas, scale);
+  showBitmap(i, p, imageOf(canvas), scale);
 }
 
-// A bitmap drawn elsewhere (a first-page preview, from the same bytes, at
-// `scale`) taken as page i's when the page is sized and shown at that
-// zoom; a render of the page under way is cancelled. → whether it was
-// taken.
-export function adoptBitmap(i, canvas, scale) {
+// An image of the page made elsewhere (by imageOf, for a first-page
+// preview, from the same bytes, at `scale`) taken as page i's bitmap when
+// the page is sized and shown at that zoom; a render of the page under way
+// is cancelled. → whether it was taken.
+export function adoptBitmap(i, image, scale) {
   const p = state.pages[i];
   if (!p || !p.sized || Math.abs(scale - state.scale) > 1e-9) return false;
   cancelRender(p);
-  canvas.className = 'page-canvas';
-  showBitmap(i, p, canvas, state.scale);
+  showBitmap(i, p, image, state.scale);
   return true;
 }
 
-function showBitmap(i, p, canvas, scale) {
+// image: made by imageOf.
+function showBitmap(i, p, image, scale) {
   ensureLayers(i);
+  image.className = 'page-canvas';
   const old = p.canvas;
-  if (old && old.parentNode === p.frame) p.frame.replaceChild(canvas, old);
-  else p.frame.insertBefore(canvas, p.frame.firstChild);
-  if (old && old !== NO_BITMAP) giveBack(old);
-  p.canvas = canvas;
+  if (old && old.parentNode === p.frame) p.frame.replaceChild(image, old);
+  else p.frame.insertBefore(image, p.frame.firstChild);
+  if (old && old !== NO_BITMAP) dropImage(old);
+  p.canvas = image;
   p.rendered = scale === state.scale;
   p.bitmapScale = scale;
   prepareZoomSoon();
@@ -335,7 +337,7 @@ export function releasePage(i) {
   if (!p) return;
   cancelRender(p);
   if (p.canvas && p.canvas !== NO_BITMAP) {
-    giveBack(p.canvas);
+    dropImage(p.canvas);
     p.canvas = NO_BITMAP;
   }
   p.rendered = false;
@@ -356,25 +358,51 @@ export function rerenderVisible() {
   const r = stage.getBoundingClientRect();
   const inView = [];
   const nearBy = [];
-  // Rows, not frames, are measured: a row away from the view keeps its
-  // inside unlaid, and measuring a frame in it would lay it out.
-  for (const row of box.children) {
-    if (row.hidden) continue;
-    const f = row.getBoundingClientRect();
-    const idx = rowPages(row);
+  for (const [row, f] of rowsWithin(box, r.top - 600, r.bottom + 600)) {
     if (!f.height) continue;
-    if (f.bottom >= r.top && f.top <= r.bottom) inView.push(...idx);
-    else if (f.bottom >= r.top - 600 && f.top <= r.bottom + 600) nearBy.push(...idx);
+    if (f.bottom >= r.top && f.top <= r.bottom) inView.push(...rowPages(row));
+    else nearBy.push(...rowPages(row));
   }
   // Pages on screen first; the ones just off screen follow once those are
   // done and on screen, so they share neither the main thread nor the
   // frame that shows them.
-  const onScreen = Promise.all(inView.map((i) => renderPage(i))).catch(() => {}).then(framePainted);
+  const onScreen = Promise.all(inView.map((i) => renderPage(i, true))).catch(() => {}).then(framePainted);
   inViewRendered = onScreen;
   onScreen.then(() => {
     if (inViewRendered === onScreen) inViewRendered = null;
     for (const i of nearBy) if (!state.pages[i].rendered) renderPage(i);
   });
+}
+
+// The rows of box shown between client y top and bottom, with their client
+// rectangles. Rows, not frames, are measured: a row away from the view
+// keeps its inside unlaid, and measuring a frame in it would lay it out.
+// Shown rows stand one under the other, so the first is found by halving
+// (a long document has thousands); only the single page view hides rows.
+function rowsWithin(box, top, bottom) {
+  const rows = box.children;
+  const out = [];
+  if (state.view === 'single') {
+    for (const row of rows) {
+      if (row.hidden) continue;
+      const f = row.getBoundingClientRect();
+      if (f.bottom >= top && f.top <= bottom) out.push([row, f]);
+    }
+    return out;
+  }
+  let lo = 0;
+  let hi = rows.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (rows[mid].getBoundingClientRect().bottom < top) lo = mid + 1;
+    else hi = mid;
+  }
+  for (let k = lo; k < rows.length; k++) {
+    const f = rows[k].getBoundingClientRect();
+    if (f.top > bottom) break;
+    out.push([rows[k], f]);
+  }
+  return out;
 }
 
 // The renders rerenderVisible started for the pages on screen, until the

@@ -13,7 +13,9 @@ import { state } from '../doc/state.js';
 import { pdfjsOpen, annotationModes } from '../doc/pdfjs.js';
 import { firstPageView } from '../pdf/first-page.js';
 import { $, el } from '../ui/dom.js';
-import { bitmapRatio } from './pages.js';
+import { bitmapRatio, bitmapSize } from './pages.js';
+import { takeCanvas, giveBack, imageOf, dropImage } from './bitmaps.js';
+import { drawPage } from './draw.js';
 import { scaleInBox } from './zoom.js';
 
 let shown = null;
@@ -48,7 +50,7 @@ export function previewFirstPage(bytes) {
     if (shown === handle) shown = null;
     if (handle.task) handle.task.cancel();
     if (handle.box) {
-      for (const c of handle.box.querySelectorAll('canvas')) { c.width = 0; c.height = 0; }
+      for (const c of handle.box.querySelectorAll('canvas')) dropImage(c);
       handle.box.remove();
     }
     if (handle.doc) handle.doc.destroy().catch(() => {});
@@ -61,12 +63,12 @@ export function previewFirstPage(bytes) {
   shown = handle;
   // The picture for the stage to keep as the page's bitmap, when the page
   // of the opened document (doc) draws nothing more than it: no
-  // annotations left on it. → {canvas, scale} or null.
+  // annotations left on it. → {image, scale} or null.
   handle.take = async (doc) => {
-    const canvas = handle.box && handle.box.dataset.painted ? handle.box.querySelector('canvas') : null;
-    if (!canvas || handle.closed) return null;
+    const image = handle.box && handle.box.dataset.painted ? handle.box.querySelector('canvas') : null;
+    if (!image || handle.closed) return null;
     const annots = await (await doc.getPage(1)).getAnnotations();
-    return annots.length || handle.closed ? null : { canvas, scale: handle.scale };
+    return annots.length || handle.closed ? null : { image, scale: handle.scale };
   };
   paint(bytes, handle).then(settle, () => handle.close());
   return handle;
@@ -92,19 +94,23 @@ async function paint(bytes, h) {
   box.appendChild(frame);
   const vp = page.getViewport({ scale });
   const k = bitmapRatio(vp);
-  const canvas = document.createElement('canvas');
-  canvas.width = Math.max(1, Math.floor(vp.width * k));
-  canvas.height = Math.max(1, Math.floor(vp.height * k));
-  h.task = page.render({
+  const canvas = takeCanvas(...bitmapSize(vp, k));
+  h.task = drawPage(doc, page, {
     canvasContext: canvas.getContext('2d', { alpha: false }),
     viewport: vp,
     transform: k !== 1 ? [k, 0, 0, k, 0, 0] : undefined,
     annotationMode: annotationModes().DISABLE,
-  });
-  await h.task.promise;
+  }, true);
+  try {
+    await h.task.promise;
+  } catch (e) {
+    giveBack(canvas);
+    throw e;
+  }
   h.task = null;
-  if (h.closed) { canvas.width = 0; canvas.height = 0; return; }
-  frame.appendChild(canvas);
+  if (h.closed) { giveBack(canvas); return; }
+  const image = imageOf(canvas);
+  frame.appendChild(image);
   box.dataset.painted = '1';
   // Done once the picture is on screen: what waits for it (the comment
   // scan) would otherwise hold the frame that shows it.
