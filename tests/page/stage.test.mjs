@@ -223,6 +223,17 @@ test('bitmaps of pages far from view are released and one page never exceeds the
   const early = await T(() => window.__orvelTest.state.pages.slice(0, 20).some((p) => p.canvas.width > 0));
   assert.equal(early, false, 'pages from the start hold no bitmap at the end');
 
+  // A zoom and at once a jump away: the pages the zoom drew, or was to draw
+  // next to the old view, keep nothing once the jump has taken them far.
+  await load(tmp.path('many.pdf'), 'many.pdf');
+  await T(() => window.__orvelTest.zoom.setZoom(1.5));
+  await T(() => { const s = document.getElementById('stage'); s.scrollTop = s.scrollHeight; });
+  await h.page.waitForTimeout(800);
+  await T(() => { window.__orvelTest.zoom.setZoom(1.2); document.getElementById('stage').scrollTop = 0; });
+  await h.page.waitForTimeout(800);
+  const left = await T(() => window.__orvelTest.state.pages.map((p, i) => (p.canvas.width > 0 ? i : -1)).filter((i) => i >= 40));
+  assert.deepEqual(left, [], 'pages by the old view hold no bitmap after the jump');
+
   await load(tmp.path('huge.pdf'), 'huge.pdf');
   await T(() => window.__orvelTest.zoom.setZoom(3));
   await waitRendered(0);

@@ -67,12 +67,18 @@ export function keepReady(sizes) {
   ready.push(...keep);
 }
 
+// Image canvases no longer shown, kept for the next image. Dropped ones
+// were not freed here (scrolling a long document grew the renderer by the
+// size of every page drawn), so every one made is kept: there are never
+// more than the most pages holding a bitmap at one time.
+const spareImages = [];
+
 // The drawing of an offscreen canvas as an image to show (a canvas whose
 // 'bitmaprenderer' context holds it); the offscreen canvas is given back.
 export function imageOf(drawn) {
   const bitmap = drawn.transferToImageBitmap();
   giveBack(drawn);
-  const c = document.createElement('canvas');
+  const c = spareImages.pop() || document.createElement('canvas');
   c.width = bitmap.width;
   c.height = bitmap.height;
   c.getContext('bitmaprenderer').transferFromImageBitmap(bitmap);
@@ -85,4 +91,5 @@ export function dropImage(c) {
   c.width = 0;
   c.height = 0;
   c.remove();
+  if (!spareImages.includes(c)) spareImages.push(c);
 }

@@ -266,6 +266,10 @@ export async function renderPage(i, atOnce = false) {
     return;
   }
   p.task = null;
+  if (farAway.has(i) && !near.has(i)) {
+    giveBack(canvas);
+    return;
+  }
   showBitmap(i, p, imageOf(canvas), scale);
 }
 
@@ -419,6 +423,11 @@ function framePainted() {
 // Pages the keep observer called far while the render observer still had
 // them near (the two observers' notices come in either order).
 const farWhileNear = new Set();
+// Pages whose last notice from the keep observer called them far: a render
+// finishing for one of them (started before a jump away, or for a page
+// near the view of a moment before) keeps nothing, as no notice would come
+// to release it.
+const farAway = new Set();
 
 export function disconnectObservers() {
   if (renderObs) renderObs.disconnect();
@@ -426,6 +435,7 @@ export function disconnectObservers() {
   renderObs = keepObs = null;
   near.clear();
   farWhileNear.clear();
+  farAway.clear();
 }
 
 // Watches every row of page blocks: near the view → size and render;
@@ -462,8 +472,13 @@ export function observePages() {
       // A page inside the render margin keeps its bitmap even when a late
       // notice from before a jump says its row was far.
       for (const i of rowPages(e.target)) {
-        if (e.isIntersecting) farWhileNear.delete(i);
-        else if (near.has(i)) farWhileNear.add(i);
+        if (e.isIntersecting) {
+          farAway.delete(i);
+          farWhileNear.delete(i);
+          continue;
+        }
+        farAway.add(i);
+        if (near.has(i)) farWhileNear.add(i);
         else releasePage(i);
       }
     }
