@@ -137,3 +137,44 @@ test('a long file overtaken by another open leaves nothing over the stage', asyn
   }, [url, small]);
   assert.deepEqual(r, { res: [false, true], over: false, name: 'small.pdf', left: 0 });
 });
+
+test('a large file read by range shows its first page from the copy too, and the stage keeps that picture', async () => {
+  // 120 pages of 160 KB pictures (19 MB, read by range); page 1 blue on
+  // its right half.
+  pikepdf(`
+import os
+p = pikepdf.new()
+for n in range(120):
+    img = pikepdf.Stream(p, os.urandom(400 * 400))
+    img.Type = pikepdf.Name.XObject; img.Subtype = pikepdf.Name.Image
+    img.Width = 400; img.Height = 400; img.ColorSpace = pikepdf.Name.DeviceGray; img.BitsPerComponent = 8
+    page = p.add_blank_page(page_size=(600, 300))
+    page.Resources = pikepdf.Dictionary(XObject=pikepdf.Dictionary(Im0=img))
+    page.Contents = p.make_stream(('q 300 0 0 300 0 0 cm /Im0 Do Q ' + ('0 0 1' if n == 0 else '0 1 0') + ' rg 300 0 300 300 re f').encode())
+p.save(sys.argv[1], compress_streams=False)`, tmp.path('large.pdf'));
+  const r = await T(async (u) => {
+    const t = window.__orvelTest;
+    let seen = null;
+    const look = () => {
+      const c = document.querySelector('.stage-preview[data-painted] canvas');
+      if (!c || seen) return;
+      const g = document.createElement('canvas');
+      g.width = c.width;
+      g.height = c.height;
+      g.getContext('2d').drawImage(c, 0, 0);
+      const px = g.getContext('2d').getImageData(Math.floor(c.width * 0.75), Math.floor(c.height / 2), 1, 1).data;
+      const p0 = t.state.name === 'large.pdf' && t.state.pages[0];
+      seen = { stageHad: !!(p0 && p0.rendered), px: [...px.slice(0, 3)], canvas: c };
+    };
+    const mo = new MutationObserver(look);
+    mo.observe(document.getElementById('stageWrap'), { subtree: true, childList: true, attributes: true });
+    await t.loadUrl(u, 'large.pdf', { fresh: true });
+    mo.disconnect();
+    const p = t.state.pages[0];
+    while (!p.rendered) await new Promise((ok) => requestAnimationFrame(ok));
+    const { RANGE_FROM } = await import('/orvel/doc/pdfjs.js');
+    return { stageHad: seen && seen.stageHad, px: seen && seen.px, kept: !!seen && p.canvas === seen.canvas,
+      pages: t.state.numPages, byRange: t.state.bytes.length >= RANGE_FROM, left: document.querySelectorAll('.stage-preview').length };
+  }, h.serve('/__fx/large.pdf', tmp.path('large.pdf')));
+  assert.deepEqual(r, { stageHad: false, px: [0, 0, 255], kept: true, pages: 120, byRange: true, left: 0 });
+});

@@ -4,7 +4,7 @@
 // are numbered; a load overtaken by a newer one is dropped when it finishes.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
-import { pdfjsOpenKept, RANGE_FROM } from '../doc/pdfjs.js';
+import { pdfjsOpenKept } from '../doc/pdfjs.js';
 import { resetChanges } from '../doc/changes.js';
 import { clampToPages } from '../core/selection.js';
 import { toBytes } from '../host.js';
@@ -91,7 +91,7 @@ async function loadNow(bytes, name, opts) {
   // user is still to confirm replacing the shown document); an older
   // load's picture goes.
   dropPreview();
-  const preview = opts.fresh && !opts.open && !opts.confirm && data.length < RANGE_FROM ? previewFirstPage(data) : null;
+  const preview = opts.fresh && !opts.open && !opts.confirm ? previewFirstPage(data) : null;
   // pdf.js opens the bytes while the comments are looked for: most files
   // have none to move, and those that do are opened again without them.
   const early = afterPreview(preview).then(() => pdfjsOpenKept(data, opts.open || {}));

@@ -74,12 +74,33 @@ const RANGE_CHUNK = 32 * 1024;
 export async function pdfjsOpenKept(bytes, extra = {}) {
   if (extra.data) return pdfjsOpen(extra.data, { ...extra, range: undefined });
   if (bytes.length < RANGE_FROM) return pdfjsOpen(bytes.slice(), extra);
+  return openByRange(bytes.length, (begin, end) => bytes.slice(begin, end), extra);
+}
+
+// Opens by range the bytes followed by tail (a large file with an update
+// appended), without joining them into one copy.
+export function pdfjsOpenJoined(bytes, tail) {
+  const n = bytes.length;
+  const read = (begin, end) => {
+    if (end <= n) return bytes.slice(begin, end);
+    if (begin >= n) return tail.slice(begin - n, end - n);
+    const out = new Uint8Array(end - begin);
+    out.set(bytes.subarray(begin), 0);
+    out.set(tail.subarray(0, end - n), n - begin);
+    return out;
+  };
+  return openByRange(n + tail.length, read, {});
+}
+
+// A document of `length` bytes that pdf.js reads by range; read(begin, end)
+// gives a copy of the bytes in [begin, end).
+async function openByRange(length, read, extra) {
   const lib = await loadPdfjs();
-  const range = new lib.PDFDataRangeTransport(bytes.length, bytes.slice(0, RANGE_CHUNK));
+  const range = new lib.PDFDataRangeTransport(length, read(0, Math.min(RANGE_CHUNK, length)));
   // Answered after the call returns: pdf.js files a request just after
   // making it.
   range.requestDataRange = (begin, end) => {
-    Promise.resolve().then(() => range.onDataRange(begin, bytes.slice(begin, Math.min(end, bytes.length))));
+    Promise.resolve().then(() => range.onDataRange(begin, read(begin, Math.min(end, length))));
   };
   return pdfjsOpen(undefined, { range, rangeChunkSize: RANGE_CHUNK, disableAutoFetch: true, disableStream: true, ...extra });
 }

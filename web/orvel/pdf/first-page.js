@@ -17,6 +17,10 @@ import { latin1, concat } from '../pages/pdfscan.js';
 // stage; 1,000 in 0.10 s instead of 0.34 s, the stage ~70 ms later; 500 in
 // 0.08 s instead of 0.24 s, the stage ~50 ms later.
 export const MIN_PAGES = 800;
+// A file pdf.js reads by range (a large one) answers each page of the tree
+// with a round trip to the page's thread: 202 of them, ~0.35 s, for a
+// 200-page photo file. From this many pages its copy is made too.
+export const MIN_PAGES_BY_RANGE = 100;
 // The reading is given up on object streams inflating past this (on the
 // page's thread, before anything shows).
 const MAX_INFLATED = 4 * 1024 * 1024;
@@ -39,11 +43,12 @@ function firstPage(raw, rootPages) {
 
 const pad = (v, w) => String(v).padStart(w, '0');
 
-// bytes of a whole PDF → {data, pages} (the copy and the page count the
-// file's tree declares), or null when the file is not worth it or not one
-// this reads for sure (encrypted, fewer than MIN_PAGES pages, anything
+// bytes of a whole PDF → {tail, data, pages}: what the copy appends to
+// the bytes, the copy itself (made when asked for), and the page count the
+// file's tree declares; or null when the file is not worth it or not one
+// this reads for sure (encrypted, fewer than minPages pages, anything
 // unusual): the file is then only opened whole.
-export function firstPageView(bytes) {
+export function firstPageView(bytes, minPages = MIN_PAGES) {
   try {
     const raw = new RawPdf(bytes, { maxInflated: MAX_INFLATED });
     if (raw.trailer.get(PDFName.of('Encrypt'))) return null;
@@ -51,14 +56,14 @@ export function firstPageView(bytes) {
     const top = refOf(raw.valueText(root, 'Pages'));
     if (top == null) return null;
     const pages = raw.intValue(top, 'Count');
-    if (!Number.isInteger(pages) || pages < MIN_PAGES) return null;
+    if (!Number.isInteger(pages) || pages < minPages) return null;
     const page = firstPage(raw, top);
     const pageEntry = page == null ? null : raw.entry(page);
     const rootEntry = raw.entry(root);
     if (!pageEntry || !rootEntry) return null;
     const tree = raw.size;
     const catalog = raw.edited(root, { Pages: tree + ' 0 R' });
-    const parts = [bytes, latin1('\n')];
+    const parts = [latin1('\n')];
     let at = bytes.length + 1;
     const add = (piece) => { parts.push(piece); at += piece.length; };
     const catalogAt = at;
@@ -74,7 +79,8 @@ export function firstPageView(bytes) {
       + tree + ' 1\n' + pad(treeAt, 10) + ' 00000 n \n'
       + 'trailer\n<< /Size ' + (tree + 1) + ' /Root ' + rootRef + ' /Prev ' + raw.startxref + ' >>\n'
       + 'startxref\n' + xrefAt + '\n%%EOF\n'));
-    return { data: concat(parts), pages };
+    const tail = concat(parts);
+    return { tail, pages, get data() { return concat([bytes, tail]); } };
   } catch {
     return null;
   }

@@ -1,6 +1,7 @@
 // The first page of a long file, painted over the stage before pdf.js
 // opens the whole file, from a copy that holds only that page's tree (see
-// firstPageView). The copy goes to pdf.js's worker first and the whole
+// firstPageView; a large file's copy is read by range, as the file itself
+// is). The copy goes to pdf.js's worker first and the whole
 // file after it: a worker walking a long page tree answers nothing else,
 // and a second worker drawing the page meanwhile only shared the machine
 // with the first (the page came 2-3 times later, and the stage no sooner).
@@ -10,8 +11,8 @@
 // away as soon as the stage has painted the page itself, or the file turns
 // out not to open. The document shown until then is not touched.
 import { state } from '../doc/state.js';
-import { pdfjsOpen, annotationModes } from '../doc/pdfjs.js';
-import { firstPageView } from '../pdf/first-page.js';
+import { pdfjsOpen, pdfjsOpenJoined, annotationModes, RANGE_FROM } from '../doc/pdfjs.js';
+import { firstPageView, MIN_PAGES, MIN_PAGES_BY_RANGE } from '../pdf/first-page.js';
 import { $, el } from '../ui/dom.js';
 import { bitmapRatio, bitmapSize } from './pages.js';
 import { takeCanvas, giveBack, imageOf, dropImage } from './bitmaps.js';
@@ -75,9 +76,10 @@ export function previewFirstPage(bytes) {
 }
 
 async function paint(bytes, h) {
-  const view = firstPageView(bytes);
+  const large = bytes.length >= RANGE_FROM;
+  const view = firstPageView(bytes, large ? MIN_PAGES_BY_RANGE : MIN_PAGES);
   if (!view || h.closed) { h.close(); return; }
-  const doc = await pdfjsOpen(view.data);
+  const doc = await (large ? pdfjsOpenJoined(bytes, view.tail) : pdfjsOpen(view.data));
   if (h.closed) { doc.destroy().catch(() => {}); return; }
   h.doc = doc;
   const page = await doc.getPage(1);
