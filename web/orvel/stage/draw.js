@@ -13,7 +13,7 @@ const AT_ONCE_MS = 120;
 const configs = new WeakMap();
 
 // The optional content settings of doc, asked for once.
-export function contentConfig(doc) {
+function contentConfig(doc) {
   if (!configs.has(doc)) {
     const asked = doc.getOptionalContentConfig();
     asked.catch(() => configs.delete(doc));
