@@ -420,13 +420,11 @@ function framePainted() {
   return new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
 }
 
-// Pages the keep observer called far while the render observer still had
-// them near (the two observers' notices come in either order).
-const farWhileNear = new Set();
-// Pages whose last notice from the keep observer called them far: a render
-// finishing for one of them (started before a jump away, or for a page
-// near the view of a moment before) keeps nothing, as no notice would come
-// to release it.
+// Pages whose last notice from the keep observer called them far. The two
+// observers' notices come in either order: a page still near then is
+// released when the render observer lets it go. A render finishing for one
+// of them (started before a jump away, or for a page near the view of a
+// moment before) keeps nothing, as no notice would come to release it.
 const farAway = new Set();
 
 export function disconnectObservers() {
@@ -434,7 +432,6 @@ export function disconnectObservers() {
   if (keepObs) keepObs.disconnect();
   renderObs = keepObs = null;
   near.clear();
-  farWhileNear.clear();
   farAway.clear();
 }
 
@@ -462,7 +459,7 @@ export function observePages() {
           cancelRender(p);
           // The far notice came first and was held back while the page was
           // still near: release now.
-          if (farWhileNear.delete(i)) releasePage(i);
+          if (farAway.has(i)) releasePage(i);
         }
       }
     }
@@ -474,12 +471,10 @@ export function observePages() {
       for (const i of rowPages(e.target)) {
         if (e.isIntersecting) {
           farAway.delete(i);
-          farWhileNear.delete(i);
           continue;
         }
         farAway.add(i);
-        if (near.has(i)) farWhileNear.add(i);
-        else releasePage(i);
+        if (!near.has(i)) releasePage(i);
       }
     }
   }, { root, rootMargin: KEEP_MARGIN });
