@@ -174,6 +174,8 @@ test('the native menu model and its clicks; stale ids are ignored; F4 hides the 
   const file = model.menus.find((m) => m.key === 'File');
   assert.deepEqual(file.items.find((x) => x.id === 'save'), { id: 'save', label: 'Save', accel: 'CmdOrCtrl+S', register: true });
   assert.ok(!file.items.some((x) => x.id === 'fullscreen' || x.id === 'hwpPdf'));
+  const help = model.menus.find((m) => m.key === 'Help');
+  assert.deepEqual(help.items.find((x) => x.id === 'update'), { id: 'update', label: 'Check for updates…' });
   const scale = await T(h, () => window.__orvelTest.state.scale);
   await T(h, () => { window.__emit('menu', 'no-such-item'); window.__emit('menu', 'zIn'); });
   assert.ok(await T(h, () => window.__orvelTest.state.scale) > scale);
@@ -183,6 +185,11 @@ test('the native menu model and its clicks; stale ids are ignored; F4 hides the 
   assert.deepEqual(last.fitPage, { e: true, c: false });
   assert.deepEqual(last.find, { e: false, c: false });
   assert.equal(last.undo.e, true, 'Undo stays live in the native menu');
+  // The page has no update check of its own yet: the item stays greyed
+  // everywhere rather than doing nothing when chosen.
+  assert.deepEqual(last.update, { e: false, c: false });
+  await page.click('#ribTabs [data-tab="Help"] .rib-tab-name');
+  assert.equal(await page.isDisabled('#ribbon [data-id="update"]'), true);
 
   await page.keyboard.press('F4');
   assert.equal(await T(h, () => document.getElementById('rail').hidden), true);

@@ -145,7 +145,8 @@ function install() {
     defineCommand('tabToWin', () => tabToNewWindow());
     defineCommand('syncScroll', () => setSyncScroll(!syncOn()));
     if (host.hasBridge('newWindow')) defineCommand('newWin', () => host.newWindow().catch(() => {}));
-    if (host.hasBridge('checkUpdates')) defineCommand('update', () => host.checkUpdates());
+    // Help ▸ Check for updates has no command yet: the page has no update
+    // dialog for the shell's checkUpdates to open, so the item stays greyed.
     host.onTabs(() => { refreshRibbon(); scheduleSync(); });
   }
   setRailRevealer(() => toggleNavPane(true));
