@@ -1,5 +1,6 @@
 #include "file_commands.h"
 
+#include "atomic_file.h"
 #include "diagnostics.h"
 #include "external_opener.h"
 #include "main_thread.h"
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace orvel {
@@ -114,11 +114,7 @@ void registerFileCommands(Shell& shell) {
       return QFileDialog::getSaveFileName(shell.window(c.caller.window), caption(lang, "Save", "저장"), start);
     });
     if (!chosen || chosen->isEmpty()) return CommandReply::ok(QJsonObject{{QStringLiteral("canceled"), true}});
-    // Written beside the target and renamed over it, so a failed write
-    // leaves the old file as it was.
-    QSaveFile out(*chosen);
-    if (!out.open(QIODevice::WriteOnly)) return CommandReply::fail(out.errorString());
-    if (out.write(c.body) != c.body.size() || !out.commit()) return CommandReply::fail(out.errorString());
+    if (const auto error = writeFileAtomically(*chosen, c.body)) return CommandReply::fail(*error);
     return CommandReply::ok(QJsonObject{{QStringLiteral("path"), *chosen}});
   });
 
