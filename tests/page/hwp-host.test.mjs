@@ -50,6 +50,7 @@ test('a real HWPX document handed over by the shell opens in the editor frame', 
   assert.equal(pages, null);
   assert.equal(hwp.name, 'REPORT.HWPX');
   assert.ok(hwp.pages >= 1);
+  assert.deepEqual(hwp.formats, ['hwpx', 'hwp'], 'the formats the editor writes are known as soon as the document is');
   assert.equal(canvases, hwp.pages, 'one canvas per page');
   assert.equal(menuShown, false, "the editor's own menu bar is hidden");
   assert.deepEqual(await line(), { name: 'REPORT.HWPX', info: 'HWPX · ' + hwp.pages + (hwp.pages === 1 ? ' page' : ' pages') });

@@ -100,9 +100,14 @@ export async function openHwp(file) {
     if (turn !== openSeq) return false;
     let pages = r && Number.isFinite(r.pageCount) && r.pageCount > 0 ? r.pageCount : 0;
     if (!pages) pages = await ed.pageCount();
+    // The formats the editor writes are part of the document's state from
+    // the start: asked now, not left to the first refresh 1.5 s later.
+    let told = null;
+    try { told = await ed.getDocumentState(); } catch { told = null; }
     if (turn !== openSeq) return false;
+    const formats = told && Array.isArray(told.formats) ? told.formats.slice() : null;
     dropWorkbenchDocument();
-    state.hwp = { name, pages, dirty: false, keepDirty: false, format: hwpFormat(name) };
+    state.hwp = { name, pages, dirty: false, keepDirty: false, format: hwpFormat(name), formats };
     state.dir = file._dir || '';
     hideWait();
     await rebuildMenus();
