@@ -25,7 +25,10 @@ export const VENDOR_FILES = [
   ['node-forge/LICENSE', 'forge/LICENSE'],
   ['wawoff2/build/decompress_binding.js', 'woff2/decompress_binding.js'],
   ['wawoff2/LICENSE', 'woff2/LICENSE'],
-  ['libheif-js/libheif-wasm/libheif-bundle.mjs', 'libheif/libheif-bundle.mjs'],
+  // The build with its WebAssembly beside it, loaded by a worker: see
+  // web/orvel/files/heif-worker.js.
+  ['libheif-js/libheif-wasm/libheif.js', 'libheif/libheif.js'],
+  ['libheif-js/libheif-wasm/libheif.wasm', 'libheif/libheif.wasm'],
   ['libheif-js/LICENSE', 'libheif/LICENSE'],
   ['tesseract.js/dist/tesseract.min.js', 'tesseract/tesseract.min.js'],
   ['tesseract.js/dist/worker.min.js', 'tesseract/worker.min.js'],

@@ -134,6 +134,7 @@ test('files that cannot be opened are explained and the open document stays', as
     [rec('notes.txt', MINIMAL), null, 'Open a PDF, pictures, an HWP/HWPX or a Word/Excel/PowerPoint file.'],
     [rec('bad.jpg', bad), null, "Couldn't open: Couldn't read the picture bad.jpg"],
     [rec('page.svg', notSvg), null, "Couldn't open: Couldn't read the SVG picture"],
+    [rec('photo.heic', notSvg), null, "Couldn't open: Couldn't read the HEIC picture"],
     [rec('damaged.pdf', corpus('pdf/qpdf__bad1.pdf')), null, READ_ERROR],
   ];
   for (const [file, title, message] of rows) {

@@ -6,7 +6,7 @@ import { svgDrawSize } from './svgsize.js';
 import { readBytes } from './read.js';
 import { uiLang } from '../lang.js';
 
-const HEIF_URL = new URL('../../vendor/libheif/libheif-bundle.mjs', import.meta.url).href;
+const HEIF_WORKER_URL = new URL('./heif-worker.js', import.meta.url).href;
 
 // The page's long side: the height of A4.
 export const PAGE_LONG_SIDE = 842;
@@ -27,44 +27,62 @@ function loadImage(blob) {
     .finally(() => URL.revokeObjectURL(url));
 }
 
-let heifPromise = null;
-function libheif() {
-  if (!heifPromise) {
-    heifPromise = import(HEIF_URL).then(async (m) => {
-      const lib = m.default();
-      if (lib && typeof lib.ready === 'object' && lib.ready && typeof lib.ready.then === 'function') await lib.ready;
-      return lib;
-    });
-    heifPromise.catch(() => { heifPromise = null; });
-  }
-  return heifPromise;
+// The HEIC decoder: one worker (see heif-worker.js), started on first need
+// and kept; a worker that fails is dropped and the next picture starts
+// another.
+let heif = null;
+function heifWorker() {
+  if (heif) return heif;
+  const w = new Worker(HEIF_WORKER_URL);
+  const pending = new Map();
+  let seq = 0;
+  const stop = () => {
+    if (heif === decoder) heif = null;
+    for (const p of pending.values()) p.no(new Error('decode'));
+    pending.clear();
+    w.terminate();
+  };
+  w.onmessage = (e) => {
+    const d = e.data || {};
+    const p = pending.get(d.id);
+    if (!p) return;
+    pending.delete(d.id);
+    if (d.error) p.no(new Error(d.error)); else p.ok(d);
+  };
+  w.onerror = stop;
+  w.onmessageerror = stop;
+  const decoder = {
+    decode(bytes, maxPixels) {
+      return new Promise((ok, no) => {
+        const id = ++seq;
+        pending.set(id, { ok, no });
+        const copy = bytes.slice();
+        w.postMessage({ id, bytes: copy, maxPixels }, [copy.buffer]);
+      });
+    },
+  };
+  heif = decoder;
+  return decoder;
 }
 
 // The first image of a HEIC/HEIF file into a canvas.
 async function decodeHeif(bytes) {
-  const lib = await libheif();
-  const decoder = new lib.HeifDecoder();
-  let images;
-  try { images = decoder.decode(bytes); } catch { images = null; }
-  if (!images || !images.length) throw new Error(say("Couldn't read the HEIC picture", 'HEIC 그림을 읽지 못했습니다'));
-  const image = images[0];
+  let out;
   try {
-    const w = image.get_width();
-    const h = image.get_height();
-    if (!(w > 0 && h > 0) || w * h > MAX_PIXELS * 4) throw new Error('size');
+    out = await heifWorker().decode(bytes, MAX_PIXELS * 4);
+  } catch (e) {
+    if (e.message === 'read') throw new Error(say("Couldn't read the HEIC picture", 'HEIC 그림을 읽지 못했습니다'));
+    throw new Error(say("Couldn't decode the HEIC picture", 'HEIC 그림을 풀지 못했습니다'));
+  }
+  const { width: w, height: h, rgba } = out;
+  try {
     const canvas = document.createElement('canvas');
     canvas.width = w;
     canvas.height = h;
-    const ctx = canvas.getContext('2d');
-    const target = ctx.createImageData(w, h);
-    const shown = await new Promise((ok) => image.display(target, ok));
-    if (!shown) throw new Error('display');
-    ctx.putImageData(shown, 0, 0);
+    canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4), w, h), 0, 0);
     return canvas;
   } catch {
     throw new Error(say("Couldn't decode the HEIC picture", 'HEIC 그림을 풀지 못했습니다'));
-  } finally {
-    for (const im of images) { try { im.free(); } catch { /* already gone */ } }
   }
 }
 
