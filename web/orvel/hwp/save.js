@@ -1,9 +1,9 @@
 // Saving the HWP document: as HWPX or HWP from the editor, or as PDF from
-// its page pictures (when the SVG-to-PDF tool is part of the page), always
-// through the shell's Save dialog. The saved name is the one the shell
-// wrote, which the user may have changed in its dialog.
+// its page pictures (the SVG-to-PDF maker, installed with the HWP host),
+// always through the shell's Save dialog. The saved name is the one the
+// shell wrote, which the user may have changed in its dialog.
 import { state } from '../doc/state.js';
-import { hooks, has } from '../doc/hooks.js';
+import { hooks } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
@@ -18,12 +18,11 @@ const PDF_FONTS_KEY = 'orvel-pdffonts';
 
 const messageOf = (e) => String((e && e.message) || e || 'unknown error');
 
-// Which formats can be written now: HWPX always; PDF once the page can make
-// one from the editor's pages; HWP when the editor says it writes it (or,
-// saying nothing, when the document is a binary one).
+// Which formats can be written now: HWPX and PDF always; HWP when the
+// editor says it writes it (or, saying nothing, when the document is a
+// binary one).
 export function savableFormats(hwp = state.hwp) {
-  const out = new Set(['hwpx']);
-  if (has('hwpPdfBytes')) out.add('pdf');
+  const out = new Set(['hwpx', 'pdf']);
   const said = hwp && Array.isArray(hwp.formats) ? hwp.formats : null;
   if (said ? said.includes('hwp') : hwp && /\.hwp$/i.test(hwp.name)) out.add('hwp');
   return out;
@@ -78,7 +77,6 @@ export async function saveHwp(format, name, pdfOpts = {}) {
   try {
     let bytes;
     if (format === 'pdf') {
-      if (!has('hwpPdfBytes')) throw new Error('Saving as PDF is not available yet.');
       bytes = host.toBytes(await hooks.hwpPdfBytes(pdfOpts));
     } else {
       if (!(await acceptLosses(ed, format))) return false;
