@@ -80,6 +80,43 @@ test('the language at start: the stored choice, else Korean for a Korean browser
   for (const [stored, browser, want] of rows) assert.equal(pickLang(stored, browser), want, `${stored} ${browser}`);
 });
 
+// The page's JavaScript files (the translation layer's own left out).
+function pageSources() {
+  const files = [];
+  const walk = (dir) => {
+    for (const n of readdirSync(dir)) {
+      const p = join(dir, n);
+      if (statSync(p).isDirectory()) { if (n !== 'i18n') walk(p); } else if (n.endsWith('.js')) files.push(p);
+    }
+  };
+  walk(fileURLToPath(new URL('../../web/orvel/', import.meta.url)));
+  return files.map((f) => ({ file: f, text: readFileSync(f, 'utf8') }));
+}
+
+test('every message the page writes out whole has its Korean text', () => {
+  // A quoted literal: its text with the escapes undone.
+  const lit = String.raw`(?:'((?:\\.|[^'\\\n])*)'|"((?:\\.|[^"\\\n])*)")`;
+  const unescape = (m) => (m[1] ?? m[2]).replace(/\\(.)/g, '$1');
+  // Status messages given as one literal, and errors thrown with a sentence
+  // for the user (a capital letter, a space, a final "." "!" or "…"): those
+  // reach a toast through "… failed: " + message. Lower-case errors are
+  // technical details, which stay as written.
+  const toastRe = new RegExp(String.raw`\btoast\(\s*` + lit + String.raw`\s*[,)]`, 'g');
+  const errorRe = new RegExp(String.raw`\bnew Error\(\s*` + lit + String.raw`\s*\)`, 'g');
+  const sentence = (t) => /^[A-Z]/.test(t) && /\s/.test(t) && /[.!…]$/.test(t);
+  const said = [];
+  for (const { file, text } of pageSources()) {
+    const where = file.replace(/.*\/web\/orvel\//, '');
+    for (const m of text.matchAll(toastRe)) said.push([where, unescape(m)]);
+    for (const m of text.matchAll(errorRe)) if (sentence(unescape(m))) said.push([where, unescape(m)]);
+  }
+  assert.ok(said.length > 10, 'the scan finds the page\'s messages (' + said.length + ')');
+  assert.deepEqual(said.filter(([, t]) => trString(t, 'ko') === undefined).map(([w, t]) => w + ': ' + t), []);
+  // Thrown, they arrive after the operation's name.
+  assert.equal(trString("Signing failed: Crypto library didn't load — reload the page.", 'ko'),
+    '서명에 실패했습니다: 암호 라이브러리를 불러오지 못했습니다 — 페이지를 새로 고치세요.');
+});
+
 test('every pattern is anchored, the fixed lists hold their texts, and the tables come from texts the page shows', () => {
   for (const [re] of UI_KO_RE) assert.ok(re.source.startsWith('^') && re.source.endsWith('$'), re.source);
   assert.equal(UI_KO['E-mail'] ?? '이메일', '이메일');

@@ -164,6 +164,7 @@ const KO_SECURITY = {
   'Inserting, deleting and rotating pages': '쪽 넣기·지우기·돌리기',
   "Your organization's protection on this document doesn't allow password protection — it already has your organization's protection.":
     '이 문서에는 이미 조직의 보호가 걸려 있어 암호로 보호할 수 없습니다.',
+  "Crypto library didn't load — reload the page.": '암호 라이브러리를 불러오지 못했습니다 — 페이지를 새로 고치세요.',
 };
 
 // The menu row's own buttons.
@@ -175,6 +176,8 @@ const KO_MENU = {
 // HWP documents: the host's questions, the Save dialog and conversions,
 // PDFs made from the editor's pages.
 const KO_HWP = {
+  'The HWP editor needs Orvel served over HTTP or HTTPS (its message channel requires it).':
+    '한글 편집기는 Orvel을 HTTP나 HTTPS로 열었을 때만 쓸 수 있습니다 (편집기의 메시지 채널에 필요합니다).',
   'has changes that are not saved. Close it anyway?': '문서에 저장하지 않은 변경 내용이 있습니다. 그래도 닫을까요?',
   'HWPX opens in Hangul (한글 2014 and later) and in Orvel. PDF keeps the look of every page for anyone to read and print.':
     'HWPX는 한글(한글 2014 이상)과 Orvel에서 열립니다. PDF는 모든 쪽의 모양을 그대로 담아 누구나 읽고 인쇄할 수 있습니다.',
