@@ -1,6 +1,7 @@
 // A phone's HEIC picture named on the command line opens in the real shell
-// as one page of the picture's proportions: libheif's WebAssembly has to be
-// compiled the way the shell's engine allows on the page's main thread.
+// as one page of the picture's proportions. The shell's engine refuses to
+// compile WebAssembly over 4 KB synchronously on the page's main thread, as
+// libheif's web build does: only this layer runs that engine.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
