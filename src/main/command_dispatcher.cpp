@@ -11,22 +11,22 @@ namespace orvel {
 
 const QList<CommandEntry>& CommandDispatcher::table() {
   static const QList<CommandEntry> entries = {
-      {"app_info", BodyKind::Json, false},      {"doc_state", BodyKind::Json, false},
+      {"app_info", BodyKind::None, false},      {"doc_state", BodyKind::Json, false},
       {"drag_ghost", BodyKind::Json, false},    {"font_bytes", BodyKind::Json, true},
       {"install_update", BodyKind::Bytes, false}, {"menu_set", BodyKind::Json, false},
       {"menu_state", BodyKind::Json, false},    {"mip_close", BodyKind::Json, false},
       {"mip_config", BodyKind::Json, false},    {"mip_data", BodyKind::Json, true},
-      {"mip_info", BodyKind::Json, false},      {"mip_open", BodyKind::Bytes, false},
+      {"mip_info", BodyKind::None, false},      {"mip_open", BodyKind::Bytes, false},
       {"mip_save", BodyKind::Bytes, false},     {"mip_shield", BodyKind::Json, false},
-      {"mip_signout", BodyKind::Json, false},   {"new_window", BodyKind::Json, false},
+      {"mip_signout", BodyKind::None, false},   {"new_window", BodyKind::None, false},
       {"pick_files", BodyKind::Json, false},    {"print_page", BodyKind::Json, false},
       {"read_open_file", BodyKind::Json, true}, {"reveal", BodyKind::Json, false},
       {"save_file", BodyKind::Bytes, false},    {"stage_file", BodyKind::Bytes, false},
-      {"sync_scroll", BodyKind::Json, false},   {"system_fonts", BodyKind::Json, false},
+      {"sync_scroll", BodyKind::Json, false},   {"system_fonts", BodyKind::None, false},
       {"tab_close", BodyKind::Json, false},     {"tab_detach", BodyKind::Json, false},
-      {"tab_list", BodyKind::Json, false},      {"tab_move", BodyKind::Json, false},
+      {"tab_list", BodyKind::None, false},      {"tab_move", BodyKind::Json, false},
       {"tab_new", BodyKind::Json, false},       {"tab_select", BodyKind::Json, false},
-      {"tab_to_window", BodyKind::Json, false}, {"take_open_files", BodyKind::Json, false},
+      {"tab_to_window", BodyKind::Json, false}, {"take_open_files", BodyKind::None, false},
       {"test_report", BodyKind::Json, false},   {"win_control", BodyKind::Json, false},
   };
   return entries;
@@ -36,6 +36,16 @@ const CommandEntry* CommandDispatcher::find(const QString& name) {
   for (const CommandEntry& s : table())
     if (name == QLatin1String(s.name)) return &s;
   return nullptr;
+}
+
+size_t CommandDispatcher::bodyLimit(const CommandEntry* entry) {
+  if (!entry) return kNoArgumentsLimit;
+  switch (entry->body) {
+    case BodyKind::None: return kNoArgumentsLimit;
+    case BodyKind::Json: return kArgumentsLimit;
+    case BodyKind::Bytes: return kBytesLimit;
+  }
+  return kNoArgumentsLimit;
 }
 
 void CommandDispatcher::handle(const QString& name, CommandHandler handler) {

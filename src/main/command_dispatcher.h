@@ -15,7 +15,8 @@
 
 namespace orvel {
 
-enum class BodyKind { Json, Bytes };
+// None: JSON, but the command takes no arguments (the page sends "{}").
+enum class BodyKind { None, Json, Bytes };
 
 struct CommandEntry {
   const char* name;
@@ -76,6 +77,15 @@ class CommandDispatcher {
   // The full command table, in name order.
   static const QList<CommandEntry>& table();
   static const CommandEntry* find(const QString& name);
+
+  // The largest body a command's request may carry; checked on the request's
+  // headers before any of the body is read, and again while it streams in.
+  // Unknown commands get the smallest.
+  static size_t bodyLimit(const CommandEntry* entry);
+  static constexpr size_t kNoArgumentsLimit = 4 * 1024;
+  // The menu model is the largest JSON argument the page sends.
+  static constexpr size_t kArgumentsLimit = 4 * 1024 * 1024;
+  static constexpr size_t kBytesLimit = size_t(1) << 30;
 
   // Installs the behaviour of a command of the table. Commands without one
   // answer "not available yet: <name>".

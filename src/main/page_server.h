@@ -20,6 +20,7 @@ class Server;
 
 namespace orvel {
 
+class ConnectionGuard;
 class TabSecrets;
 
 // Host name of our origin. Chromium resolves every *.localhost name to
@@ -44,9 +45,10 @@ class PageServer {
   QUrl origin() const;
   QByteArray hostHeader() const;  // "orvel.localhost:<port>"
 
-  // The largest body a command accepts.
-  static constexpr size_t kMaxBody = size_t(1) << 30;
-  static constexpr size_t kWorkerThreads = 64;
+  // Open connections served at once; more wait for a thread to come free.
+  static constexpr size_t kMaxConnections = 512;
+  // Requests on one kept-alive connection before it is closed.
+  static constexpr size_t kKeepAliveRequests = 100;
 
  private:
   void routes();
@@ -56,6 +58,8 @@ class PageServer {
   const TabSecrets& m_secrets;
   WindowOfTab m_windowOf;
   std::unique_ptr<httplib::Server> m_server;
+  std::unique_ptr<ConnectionGuard> m_guard;
+  int m_listening = -1;  // the listening socket, once bound
   std::thread m_thread;
   quint16 m_port = 0;
 };
