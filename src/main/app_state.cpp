@@ -146,16 +146,19 @@ bool AppState::ready() const {
   return m_ready;
 }
 
-QList<OpenRequest> AppState::markReady() {
+QList<OpenRequest> AppState::markReady(QStringList* refused) {
   std::lock_guard lock(m_readyLock);
   m_ready = true;
+  if (refused) refused->append(m_launchRefused);
+  m_launchRefused.clear();
   return std::exchange(m_launchQueue, {});
 }
 
-bool AppState::queueIfNotReady(const QList<OpenRequest>& requests) {
+bool AppState::queueIfNotReady(const QList<OpenRequest>& requests, const QStringList& refused) {
   std::lock_guard lock(m_readyLock);
   if (m_ready) return false;
   m_launchQueue.append(requests);
+  m_launchRefused.append(refused.mid(0, kMaxRefused - m_launchRefused.size()));
   return true;
 }
 
@@ -214,6 +217,21 @@ bool AppState::offerToEmptyTab(const QString& tab, const OpenRequest& request, b
   it->pending.append(request);
   *pageReady = it->ready;
   return true;
+}
+
+bool AppState::addRefused(const QString& tab, const QStringList& names) {
+  std::lock_guard lock(m_tabsLock);
+  auto it = m_tabs.find(tab);
+  if (it == m_tabs.end()) return false;
+  it->refused.append(names.mid(0, kMaxRefused - it->refused.size()));
+  return it->ready;
+}
+
+QStringList AppState::takeRefused(const QString& tab) {
+  std::lock_guard lock(m_tabsLock);
+  auto it = m_tabs.find(tab);
+  if (it == m_tabs.end()) return {};
+  return std::exchange(it->refused, {});
 }
 
 QString AppState::menuLanguage() const {

@@ -44,6 +44,9 @@ struct TabEntry {
   bool doc = false;
   bool dirty = false;
   QList<OpenRequest> pending;
+  // Names of files named for this tab that are not opened for their kind;
+  // the page hears of them with its open files.
+  QStringList refused;
   bool ready = false;
   bool shield = false;
 };
@@ -91,10 +94,12 @@ class AppState {
   QList<TabListItem> tabList(const QString& window) const;
 
   bool ready() const;
-  // Sets ready and answers what queued up before it.
-  QList<OpenRequest> markReady();
-  // Queues requests while not ready; answers false when already ready.
-  bool queueIfNotReady(const QList<OpenRequest>& requests);
+  // Sets ready and answers what queued up before it; the queued names of
+  // refused files are appended to `refused` when given.
+  QList<OpenRequest> markReady(QStringList* refused = nullptr);
+  // Queues requests (and the names of refused files) while not ready;
+  // answers false when already ready.
+  bool queueIfNotReady(const QList<OpenRequest>& requests, const QStringList& refused = {});
 
   // Staging store: one-shot tokens for files a tab's page will read. The
   // owner is the tab expected to read the entry; its entries go when it does.
@@ -108,6 +113,12 @@ class AppState {
   // document, is dirty or already has pending requests. Answers the page's
   // ready flag through `pageReady`.
   bool offerToEmptyTab(const QString& tab, const OpenRequest& request, bool* pageReady);
+  // Names of files not opened for their kind, for the tab's page to be told
+  // (at most kMaxRefused are kept per tab). Answers the page's ready flag;
+  // false when the tab is gone.
+  static constexpr qsizetype kMaxRefused = 64;
+  bool addRefused(const QString& tab, const QStringList& names);
+  QStringList takeRefused(const QString& tab);
 
   QString menuLanguage() const;
   void setMenuLanguage(const QString& lang);
@@ -130,6 +141,7 @@ class AppState {
   mutable std::mutex m_readyLock;
   bool m_ready = false;
   QList<OpenRequest> m_launchQueue;
+  QStringList m_launchRefused;
 
   struct StagedEntry {
     OpenRequest request;

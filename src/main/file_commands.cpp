@@ -63,8 +63,13 @@ void registerFileCommands(Shell& shell) {
   CommandDispatcher& d = shell.dispatcher();
   AppState& state = shell.state();
 
+  // After the staged records, one {name, reason} per file not opened for
+  // its kind: no token, nothing to read, no path.
   d.handle(QStringLiteral("take_open_files"), [&state](const CommandCall& c) {
-    return CommandReply::ok(recordsJson(state.takePending(c.caller.tab)));
+    QJsonArray out = recordsJson(state.takePending(c.caller.tab));
+    for (const QString& name : state.takeRefused(c.caller.tab))
+      out.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("reason"), QStringLiteral("kind")}});
+    return CommandReply::ok(out);
   });
 
   d.handle(QStringLiteral("read_open_file"), [&state](const CommandCall& c) {

@@ -51,7 +51,7 @@ const QStringList& acceptedExtensions() {
   return list;
 }
 
-QList<OpenRequest> filterArguments(const QStringList& args, const QString& cwd) {
+QList<OpenRequest> filterArguments(const QStringList& args, const QString& cwd, QStringList* refused) {
   QList<OpenRequest> out;
   for (const QString& a : args) {
     if (a.isEmpty() || a.startsWith(QLatin1Char('-'))) continue;
@@ -61,9 +61,11 @@ QList<OpenRequest> filterArguments(const QStringList& args, const QString& cwd) 
     // name whose only dot leads it has none.
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0) continue;
-    const QString ext = name.mid(dot + 1).toLower();
-    if (!acceptedExtensions().contains(ext)) continue;
+    const QString ext = dot > 0 ? name.mid(dot + 1).toLower() : QString();
+    if (!acceptedExtensions().contains(ext)) {
+      if (refused) refused->append(name);
+      continue;
+    }
     OpenRequest r;
     r.path = QDir::cleanPath(info.absoluteFilePath());
     r.name = name;

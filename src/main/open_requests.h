@@ -17,8 +17,11 @@ const QStringList& acceptedExtensions();
 
 // Arguments of a launch as open requests, in order: arguments starting with
 // "-" are skipped, relative paths are joined to `cwd`, and only existing
-// regular files with an accepted extension are kept.
-QList<OpenRequest> filterArguments(const QStringList& args, const QString& cwd);
+// regular files with an accepted extension are kept. The file names (never
+// the paths) of existing regular files dropped for their extension go to
+// `refused`, in order, when given.
+QList<OpenRequest> filterArguments(const QStringList& args, const QString& cwd,
+                                   QStringList* refused = nullptr);
 
 // x-filename: "document" when missing or not printable ASCII (tabs
 // allowed); otherwise percent-decoded, read as UTF-8 (bad sequences become

@@ -70,20 +70,40 @@ void Shell::post(std::function<void()> fn) {
 }
 
 void Shell::setUp(const QStringList& args, const QString& cwd) {
-  QList<OpenRequest> requests = filterArguments(args, cwd);
-  requests.append(m_state.markReady());
-  if (ShellWindow* w = createWindow(requests)) w->bringToFront();
+  QStringList refused;
+  QList<OpenRequest> requests = filterArguments(args, cwd, &refused);
+  requests.append(m_state.markReady(&refused));
+  if (ShellWindow* w = createWindow(requests)) {
+    tellRefused(w, refused);
+    w->bringToFront();
+  }
 }
 
 void Shell::onLaunch(const QStringList& args, const QString& cwd) {
-  const QList<OpenRequest> requests = filterArguments(args, cwd);
-  if (m_state.queueIfNotReady(requests)) return;
+  QStringList refused;
+  const QList<OpenRequest> requests = filterArguments(args, cwd, &refused);
+  if (m_state.queueIfNotReady(requests, refused)) return;
   if (requests.isEmpty()) {
-    if (ShellWindow* w = frontWindow()) w->bringToFront();
-    else if (ShellWindow* created = createWindow({})) created->bringToFront();
+    ShellWindow* w = frontWindow();
+    if (!w) w = createWindow({});
+    if (w) {
+      tellRefused(w, refused);
+      w->bringToFront();
+    }
     return;
   }
   routeOpenRequests(requests);
+  tellRefused(frontWindow(), refused);
+}
+
+// Files a launch named that are not opened for their kind: the window's
+// shown tab says so, once its page has started (at once when it has).
+void Shell::tellRefused(ShellWindow* w, const QStringList& names) {
+  if (!w || names.isEmpty()) return;
+  const auto entry = m_state.window(w->label());
+  if (!entry || entry->active.isEmpty()) return;
+  if (m_state.addRefused(entry->active, names))
+    runInTab(entry->active, QStringLiteral("window.__orvelOpen&&window.__orvelOpen()"));
 }
 
 void Shell::routeOpenRequests(const QList<OpenRequest>& requests) {

@@ -63,6 +63,9 @@ class Shell : public QObject {
   // Later launches' files: the first may land in an empty active tab, every
   // further file gets a tab of its own.
   void routeOpenRequests(const QList<OpenRequest>& requests);
+  // Names of a launch's files not opened for their kind, for the window's
+  // shown tab to report.
+  void tellRefused(ShellWindow* w, const QStringList& names);
   void runInTab(const QString& tab, const QString& script);
   void registerMenuCommands();
   void applyMenu(const QString& window);

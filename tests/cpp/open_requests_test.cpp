@@ -31,6 +31,60 @@ TEST(CommandLineFilter, keepsExistingFilesWithAcceptedExtensionsInOrder) {
   EXPECT_EQ(acceptedExtensions().size(), 31);
 }
 
+TEST(CommandLineFilter, namesTheExistingFilesItRefusesForTheirKind) {
+  QTemporaryDir tmp;
+  QDir dir(tmp.path());
+  dir.mkdir("sub");
+  dir.mkdir("folder.emf");
+  for (const char* f : {"a.pdf", "sub/drawing.EMF", "slides.fodp", "noext", ".pdf", "-dash.txt"}) {
+    QFile file(dir.filePath(f));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QStringList args = {"slides.fodp", "a.pdf", "missing.emf", "folder.emf", "-dash.txt",
+                            dir.filePath("sub/drawing.EMF"), "noext", ".pdf"};
+  QStringList refused;
+  const auto got = filterArguments(args, tmp.path(), &refused);
+  ASSERT_EQ(got.size(), 1);
+  EXPECT_EQ(got[0].name, "a.pdf");
+  // Names only, never the folders they are in; what does not exist, is not
+  // a file or is an option is not mentioned.
+  EXPECT_EQ(refused, (QStringList{"slides.fodp", "drawing.EMF", "noext", ".pdf"}));
+  EXPECT_EQ(filterArguments(args, tmp.path()).size(), 1) << "the list is optional";
+}
+
+TEST(RefusedNames, reachTheTabOnceWithoutMakingItHoldADocument) {
+  AppState s;
+  s.addTab("t2", TabEntry{"w1"});
+  EXPECT_FALSE(s.addRefused("t2", {"a.emf"})) << "the page has not started";
+  EXPECT_FALSE(s.addRefused("t9", {"b.emf"})) << "no such tab";
+  EXPECT_TRUE(s.takePending("t2").isEmpty());
+  EXPECT_TRUE(s.addRefused("t2", {"b.fodp"})) << "the page has started: it is to be called";
+  EXPECT_EQ(s.takeRefused("t2"), (QStringList{"a.emf", "b.fodp"}));
+  EXPECT_TRUE(s.takeRefused("t2").isEmpty()) << "told once";
+  // A tab told of refused files still takes the next file as an empty tab.
+  s.addRefused("t2", {"c.emf"});
+  bool ready = false;
+  EXPECT_TRUE(s.offerToEmptyTab("t2", OpenRequest{"/x/a.pdf", "a.pdf", "/x", {}}, &ready));
+  // However many files a command line names, a tab keeps a bounded list.
+  QStringList many;
+  for (int i = 0; i < 1000; ++i) many << QString::number(i) + ".txt";
+  s.addRefused("t2", many);
+  EXPECT_EQ(s.takeRefused("t2").size(), AppState::kMaxRefused);
+}
+
+TEST(RefusedNames, queueWithTheLaunchesBeforeStartUp) {
+  AppState s;
+  EXPECT_TRUE(s.queueIfNotReady({OpenRequest{"/x/a.pdf", "a.pdf", "/x", {}}}, {"a.emf"}));
+  EXPECT_TRUE(s.queueIfNotReady({}, {"b.fodp"}));
+  QStringList refused{"own.txt"};
+  EXPECT_EQ(s.markReady(&refused).size(), 1);
+  EXPECT_EQ(refused, (QStringList{"own.txt", "a.emf", "b.fodp"}));
+  EXPECT_FALSE(s.queueIfNotReady({}, {"c.emf"}));
+  refused.clear();
+  s.markReady(&refused);
+  EXPECT_TRUE(refused.isEmpty());
+}
+
 struct HeaderCase {
   std::optional<QByteArray> raw;
   const char* name;

@@ -105,6 +105,19 @@ test('a file that cannot be read is reported on its own; the others still arrive
     [['gone.pdf', null, 'No such file or directory'], ['ok.pdf', 1, null]]);
 });
 
+test('a file the shell refused for its kind comes through as its name and reason, with nothing read', async () => {
+  const { win, sent } = load({
+    replies: {
+      take_open_files: [{ token: 'a', name: 'a.pdf', dir: '/d' }, { name: 'drawing.emf', reason: 'kind' }],
+      read_open_file: new Uint8Array([1]),
+    },
+  });
+  const files = await win.orvel.takeOpenFiles();
+  assert.deepEqual(plain(files.map((f) => [f.name, f.data && f.data.length, f.refused || null, f.error || null])),
+    [['a.pdf', 1, null, null], ['drawing.emf', null, 'kind', null]]);
+  assert.deepEqual(sent('read_open_file').map((r) => r.body.token), ['a']);
+});
+
 test('tabNew stages every file in order, then opens one tab with all tokens', async () => {
   let n = 0;
   const { win, requests } = load({ replies: { stage_file: () => `tok${++n}` } });

@@ -25,12 +25,17 @@ export function toBytes(data) {
 
 // Open-file records as the shell sends them. A file the shell could not
 // read comes back with `error` and no bytes; it is kept so the page can say
-// which file failed and why.
+// which file failed and why. A file the shell does not open for its kind
+// comes as its name with `refused` (the reason) and nothing else.
 function openFileRecords(list) {
   if (!Array.isArray(list)) return [];
   const out = [];
   for (const f of list) {
     if (!f) continue;
+    if (f.refused) {
+      out.push({ name: String(f.name || 'document'), data: null, dir: '', refused: String(f.refused) });
+      continue;
+    }
     const data = toBytes(f.data);
     const rec = { name: String(f.name || 'document'), data, dir: String(f.dir || '') };
     if (!data) rec.error = String(f.error || 'no data');

@@ -53,11 +53,17 @@
   }
 
   // Each file is read on its own: one that cannot be read comes back with
-  // `error` (and no data) instead of keeping the others from opening.
+  // `error` (and no data) instead of keeping the others from opening. A
+  // file the shell does not open for its kind has no token: only its name
+  // and the reason come through, as `refused`.
   async function takeOpenFiles(metas) {
     const list = metas || (await invoke('take_open_files', {}));
     const out = [];
     for (const m of list || []) {
+      if (!m.token && m.reason) {
+        out.push({ name: m.name, data: null, dir: '', refused: String(m.reason) });
+        continue;
+      }
       try {
         const data = await invoke('read_open_file', { token: m.token });
         out.push({ name: m.name, data: new Uint8Array(data), dir: m.dir || '' });

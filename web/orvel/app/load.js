@@ -18,6 +18,7 @@ import { scrollToPage } from '../stage/nav.js';
 import { previewFirstPage, dropPreview } from '../stage/preview.js';
 
 export const READ_ERROR = "Couldn't read this PDF — it may be encrypted or damaged.";
+export const NO_PAGES = 'This PDF has no pages.';
 
 let loadSeq = 0;
 
@@ -130,6 +131,13 @@ async function showLoaded(data, gen, early, name, opts, preview) {
   } catch (e) {
     if (gen === loadSeq) toast(READ_ERROR, true);
     throw e;
+  }
+  // Nothing to show (an empty page tree, or one of nulls): the shown
+  // document stays.
+  if (!doc.numPages) {
+    doc.destroy();
+    if (gen === loadSeq) toast(NO_PAGES, true);
+    throw new Error(NO_PAGES);
   }
   // The caller's last word (unsaved changes of the shown document) once
   // the new one is known to open.

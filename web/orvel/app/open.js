@@ -25,6 +25,7 @@ export const OPEN_ACCEPT = 'application/pdf,.pdf,image/*,.heic,.heif,.svg,.hwp,.
   + '.pptx,.pptm,.ppsx,.potx,.doc,.dot,.xls,.xlt,.ppt,.pps,.pot,.ppdf,.pfile';
 
 const NOTHING_TO_OPEN = 'Open a PDF, pictures, an HWP/HWPX or a Word/Excel/PowerPoint file.';
+const EMPTY_FILE = 'This file is empty.';
 
 // The seams for kinds whose handlers come with their own tools, and what
 // the page says until they do.
@@ -97,11 +98,18 @@ async function dispatch(files, opts) {
   for (const f of files) {
     let bytes;
     try { bytes = await readBytes(f); } catch { continue; }
+    if (!bytes.length) { f._empty = true; continue; }
     const lock = fileLock(bytes, f.name);
     if (!lock) continue;
     if (lock.kind === 'aip') f._aip = true;
     else if (lock.kind === 'oldHwp') f._oldHwp = true;
     else { await showLockNotice(f, lock); return false; }
+  }
+  // Nothing in an empty file to recognise or show: the others go on.
+  if (files.some((f) => f._empty)) {
+    toast(EMPTY_FILE, true);
+    files = files.filter((f) => !f._empty);
+    if (!files.length) return false;
   }
 
   if (host.tabsOn()) {
@@ -273,11 +281,16 @@ export async function openTabFiles(list) {
   const held = hasDocument();
   state._lastErr = '';
   state._userCancel = false;
-  const readable = files.filter((f) => !f.error);
+  // Files named with this tab's files that the shell does not open for
+  // their kind: said as a drop of them would say it, unless another
+  // message stands. The tab was not opened for them.
+  const refused = files.filter((f) => f.refused);
+  const readable = files.filter((f) => !f.error && !f.refused);
   const unreadable = files.filter((f) => f.error);
   if (readable.length) await openFiles(readable);
   reportUnreadable(unreadable);
-  if (held || hasDocument() || !host.tabsOn()) return hasDocument();
+  if (refused.length && !state._lastErr) toast(NOTHING_TO_OPEN, true, 6000);
+  if (held || hasDocument() || !host.tabsOn() || !(readable.length || unreadable.length)) return hasDocument();
   // A dialog about the file (or a protected-document sign-in) may still
   // lead to a document.
   while (dialogOpen() || state._opening) await sleep(300);

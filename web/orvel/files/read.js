@@ -15,13 +15,18 @@ export async function readBytes(file) {
 
 // Open-file records {name, data, dir} from the shell as page files; the
 // folder stays on each as `_dir` (re-opened files keep it). Records of
-// files the shell could not read keep their `error` and have no bytes.
+// files the shell could not read keep their `error` and have no bytes;
+// those of files it does not open for their kind keep `refused`.
 export function desktopFiles(list) {
   const out = [];
   for (const r of Array.isArray(list) ? list : []) {
     if (!r) continue;
-    const data = toBytes(r.data);
     const name = String(r.name || 'document');
+    if (r.refused) {
+      out.push({ name, type: '', size: 0, _dir: '', refused: String(r.refused) });
+      continue;
+    }
+    const data = toBytes(r.data);
     if (!data) {
       out.push({ name, type: '', size: 0, _dir: String(r.dir || ''), error: String(r.error || 'no data') });
       continue;

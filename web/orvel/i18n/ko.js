@@ -111,6 +111,8 @@ const KO_FILES = {
   'has unsaved changes. Opening another file here discards them.': '파일에 저장하지 않은 변경 사항이 있습니다. 여기서 다른 파일을 열면 변경 사항이 사라집니다.',
   'Discard changes': '변경 사항 버리기',
   "Couldn't read this PDF — it may be encrypted or damaged.": '이 PDF를 읽을 수 없습니다 — 암호가 걸렸거나 손상됐을 수 있습니다.',
+  'This file is empty.': '빈 파일입니다.',
+  'This PDF has no pages.': '쪽이 없는 PDF입니다.',
   'Saving is unavailable.': '저장할 수 없습니다.',
   "Watermarks, page numbers and headers/footers become a permanent part of the pages and can't be edited after the file is reopened.": '워터마크, 쪽 번호, 머리말·꼬리말은 쪽의 일부가 되어 파일을 다시 열면 고칠 수 없습니다.',
   "Your organization's protection on this document doesn't allow saving changes.": '조직의 보호 설정 때문에 이 문서의 변경 내용을 저장할 수 없습니다.',
