@@ -83,6 +83,12 @@ test('Save offers HWPX, writes through the shell and takes the written name', as
   assert.equal(opts.hwp, false, 'the editor writes HWP too');
   assert.equal(await h.page.inputValue('#hwpSaveFormat'), 'hwpx');
   assert.equal(await h.page.inputValue('#hwpSaveName'), 'REPORT.hwpx');
+  // Soon after it opens, the dialog selects the name's stem for typing
+  // over; typing before that would have its selection moved under it.
+  await h.page.waitForFunction(() => {
+    const i = document.activeElement;
+    return i && i.id === 'hwpSaveName' && i.value.slice(i.selectionStart, i.selectionEnd) === 'REPORT';
+  }, null, { timeout: 5000 });
   await h.page.fill('#hwpSaveName', '  draft  ');
   await h.page.click('dialog.modal button.primary');
   assert.equal(await dlg, true);
