@@ -225,6 +225,24 @@ test('passwords with characters outside Latin-1 for RC4 and AES-128 files', asyn
   }
 });
 
+test('an AES-256 password typed with "ª" and a soft hyphen opens files made with and without SASLprep; Protect writes it prepared', async () => {
+  const typed = 'p\u00aa\u00adw'; // SASLprep: "paw"
+  // qpdf prepares nothing: given the prepared bytes, it writes what a
+  // writer that applies SASLprep writes; given the text, what one that skips it does.
+  for (const [name, written] of [['prepared', 'paw'], ['as typed', typed]]) {
+    const bytes = qpdfEncrypt(tmp, plain, 'sasl', [written, 'o', '256'], ['--password-mode=bytes']);
+    const r = await openableBytes(bytes, 'x.pdf', { ask: answers(typed).ask });
+    assert.equal(r.crypt.owner, false, name);
+  }
+  const { sec, key } = newSecurityR6(typed, 'o', { print: true, copy: true, annotate: true, modify: true, assemble: true });
+  const out = tmp.path('sasl-protect.pdf');
+  writeFileSync(out, await encryptPdf(plain, sec, key));
+  assert.equal(qpdf('--check', '--password-mode=bytes', '--password=paw', out).status, 0);
+  assert.equal(qpdf('--check', '--password-mode=bytes', '--password=' + typed, out).status, 2);
+  const back = await openableBytes(new Uint8Array(readFileSync(out)), 'x.pdf', { ask: answers(typed).ask });
+  assert.equal(back.crypt.owner, false);
+});
+
 test('a signature dictionary keeps its /Contents as written; other strings are encrypted', async () => {
   const { PDFDocument, PDFName, PDFHexString, PDFString } = await import('../../web/vendor/pdf-lib/pdf-lib.esm.min.js');
   const doc = await PDFDocument.load(plain);

@@ -5,7 +5,8 @@ import { PDFDict, PDFArray, PDFName, PDFNumber, PDFBool, PDFNull, PDFHexString }
 import { parseRaw, writePlainly } from './decrypt.js';
 import { cryptObject } from './objects.js';
 import { aesCbc, randomBytes } from './ciphers.js';
-import { concat, le32, toHex, utf8Bin } from './bytes.js';
+import { concat, le32, toHex } from './bytes.js';
+import { r6Password } from './keys.js';
 import { hash2B } from './hash2b.js';
 import { stringBytes } from './security.js';
 import { loadForge } from './forge.js';
@@ -82,12 +83,13 @@ const str = (b) => ({ kind: 'string', value: b });
 const nm = (s) => ({ kind: 'name', value: s });
 const n = (x) => ({ kind: 'number', value: x });
 
-// New revision-6 (AES-256) settings: {sec, key}. Passwords are text; allow
-// holds print, modify, copy, annotate, assemble.
+// New revision-6 (AES-256) settings: {sec, key}. Passwords are text,
+// prepared with SASLprep as the standard asks; allow holds print, modify,
+// copy, annotate, assemble.
 export function newSecurityR6(userPassword, ownerPassword, allow) {
   const key = randomBytes(32);
-  const upw = utf8Bin(userPassword).subarray(0, 127);
-  const opw = utf8Bin(ownerPassword).subarray(0, 127);
+  const upw = r6Password(userPassword);
+  const opw = r6Password(ownerPassword);
   const P = pOf(allow);
   const uSalt = randomBytes(16);
   const U = concat(hash2B(upw, uSalt.subarray(0, 8), EMPTY), uSalt);

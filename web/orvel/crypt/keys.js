@@ -6,6 +6,7 @@ import { md5, sha256, rc4, aesCbc } from './ciphers.js';
 import { hash2BAsync } from './hash2b.js';
 import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin } from './bytes.js';
 import { PDF_PAD } from './security.js';
+import { saslprep } from './saslprep.js';
 
 const EMPTY = new Uint8Array(0);
 const ZERO_IV = new Uint8Array(16);
@@ -36,14 +37,24 @@ export function userKeyOk(sec, key) {
   return sec.U.length >= 16 && equalBytes(x, sec.U.subarray(0, 16));
 }
 
-// The password as the bytes to try. R5/R6: UTF-8, at most 127 bytes.
+// An AES-256 password as written: SASLprep, or the text as typed when
+// SASLprep refuses it, in UTF-8 cut to 127 bytes.
+export function r6Password(text) {
+  const s = String(text ?? '');
+  return utf8Bin(saslprep(s) ?? s).subarray(0, 127);
+}
+
+// The password as the bytes to try. R5/R6: the prepared form, then the
+// text as typed (writers that skipped SASLprep), UTF-8 cut to 127 bytes.
 // R2-R4: PDFDocEncoding (what the standard asks), then Latin-1, then
-// UTF-8, without repeats.
+// UTF-8. Without repeats.
 export function passwordForms(sec, password) {
   const text = String(password ?? '');
-  if (sec.R >= 5) return [utf8Bin(text).subarray(0, 127)];
+  const forms = sec.R >= 5
+    ? [r6Password(text), utf8Bin(text).subarray(0, 127)]
+    : [pdfDocBin(text), latin1Bin(text), utf8Bin(text)];
   const out = [];
-  for (const b of [pdfDocBin(text), latin1Bin(text), utf8Bin(text)]) {
+  for (const b of forms) {
     if (b && !out.some((o) => equalBytes(o, b))) out.push(b);
   }
   return out;
