@@ -38,6 +38,38 @@ function emfFile(dir) {
   return 'drawing.emf';
 }
 
+// A two-page PDF with a text file attached, encrypted by qpdf with the
+// user password `written` (options before --encrypt in pre, after the
+// key length in args).
+function protectedPdf(dir, name, written, bits, { pre = [], args = [] } = {}) {
+  const plain = pagesPdf(dir, `plain-${name}`, 2);
+  write(dir, 'note.txt', 'attached\n');
+  execFileSync('qpdf', [plain, '--add-attachment', 'note.txt', '--', `att-${name}`], { cwd: dir });
+  execFileSync('qpdf', [...pre, '--encrypt', written, 'owner', bits, ...args, '--', `att-${name}`, name], { cwd: dir });
+  return name;
+}
+
+// Answers the tab's password prompt with `typed`; the file must then be
+// shown and its plain copy made without an error message on the way.
+const answerPassword = (typed, file) => async (tab) => {
+  await waitFor(() => tab.evaluate(`!!document.getElementById('cryptPassword')`), { timeout: OUTCOME_MS, what: 'the password prompt' });
+  await tab.evaluate(`(() => {
+    const t = document.getElementById('toast');
+    window.__errorsShown = [];
+    new MutationObserver(() => { if (t.classList.contains('error')) window.__errorsShown.push(t.textContent); })
+      .observe(t, { childList: true, characterData: true, subtree: true, attributes: true });
+    document.getElementById('cryptPassword').value = ${JSON.stringify(typed)};
+    document.querySelector('dialog.modal button[data-id="ok"]').click();
+    return true;
+  })()`);
+  const end = await waitFor(() => tab.evaluate(`import('/orvel/doc/state.js').then(({ state }) =>
+    document.querySelector('dialog.modal .crypt-wrong') ? 'refused' : state.name === ${JSON.stringify(file)} && state.bytes ? 'shown' : null)`),
+  { timeout: OUTCOME_MS, what: 'the file shown after its password' });
+  assert.equal(end, 'shown', 'the password opens the file');
+  await tab.evaluate(`import('/orvel/doc/working.js').then((m) => m.bytesReady()).then(() => true)`);
+  assert.deepEqual(await tab.evaluate('window.__errorsShown'), [], 'no error after the password');
+};
+
 // Each row: name; make(dir) writes the fixture into dir (with real tools)
 // and answers its file name; via: 'cli' (default: a later launch names it)
 // or 'drop' (the file dropped on the control tab); args(file): the later
@@ -78,6 +110,26 @@ const CASES = [
       + 'office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation/></office:body></office:document>\n'),
     lang: 'ko',
     expect: { message: 'PDF, 그림, HWP/HWPX 또는 Word·Excel·PowerPoint 파일을 여세요.' },
+  },
+  {
+    name: 'an AES-256 PDF with an attached file, opened with its password',
+    make: (dir) => protectedPdf(dir, 'att-aes256.pdf', 'u', '256'),
+    inTab: answerPassword('u', 'att-aes256.pdf'),
+    expect: { pages: 2 },
+  },
+  {
+    name: 'an RC4-128 PDF with an attached file, opened with its password',
+    make: (dir) => protectedPdf(dir, 'att-rc4.pdf', 'u', '128', { pre: ['--allow-weak-crypto'], args: ['--use-aes=n'] }),
+    inTab: answerPassword('u', 'att-rc4.pdf'),
+    expect: { pages: 2 },
+  },
+  {
+    // qpdf prepares no password: given the SASLprep form of "pª\u00adw"
+    // ("paw") as bytes, it writes what a writer that prepares it writes.
+    name: 'an AES-256 PDF whose password holds "ª" and a soft hyphen, opened with the password as typed',
+    make: (dir) => protectedPdf(dir, 'saslprep.pdf', 'paw', '256', { pre: ['--password-mode=bytes'] }),
+    inTab: answerPassword('p\u00aa\u00adw', 'saslprep.pdf'),
+    expect: { pages: 2 },
   },
   // Rows for further fixtures go here.
 ];
