@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import zlib from 'node:zlib';
 import { createHash } from 'node:crypto';
-import { readCfb, writeCfb, CfbError } from '../../rhwp/engine/hwp5/cfb.js';
+import { readCfb, writeCfb, CfbError } from '../../rhwp/engine/shared/cfb.js';
 import { inflateRaw, InflateError } from '../../rhwp/engine/hwp5/inflate.js';
 import { deflateRaw } from '../../rhwp/engine/hwp5/deflate.js';
 

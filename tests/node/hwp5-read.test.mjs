@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { readHwp5, isHwp5, Hwp5Error } from '../../rhwp/engine/hwp5/index.js';
-import { readCfb, writeCfb } from '../../rhwp/engine/hwp5/cfb.js';
+import { readCfb, writeCfb } from '../../rhwp/engine/shared/cfb.js';
 import { paraText, walkParas } from '../../rhwp/engine/model.js';
 
 const DIR = new URL('../../../shared/corpus/hwp/', import.meta.url);

@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readHwp5, exportHwp } from '../../rhwp/engine/hwp5/index.js';
-import { readCfb } from '../../rhwp/engine/hwp5/cfb.js';
+import { readCfb } from '../../rhwp/engine/shared/cfb.js';
 import { paraText, walkParas, markChanged, createPara, textRun, addCharShape, addParaShape } from '../../rhwp/engine/model.js';
 
 const DIR = new URL('../../../shared/corpus/hwp/', import.meta.url);

@@ -3,8 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  parseXml, emitElement, markDirty, startTagWith, child, XmlError, escapeText, escapeAttr, ownText,
-} from '../../rhwp/engine/hwpx/xml.js';
+  parseXml, emitElement, markDirty, startTagWith, child, elements, XmlError, escapeText, escapeAttr, ownText,
+} from '../../rhwp/engine/shared/xml.js';
 
 test('elements, attributes, text, CDATA and entities are read with their source offsets', () => {
   const src = '<?xml version="1.0"?>\n<!-- c --><a:r x="1 &amp; 2" y=\'&#x41;&#66;\'><b>t&lt;&unknown;</b><c/><![CDATA[<raw>]]></a:r>\n';
@@ -39,6 +39,21 @@ test('malformed or hostile input is refused with an offset', () => {
   const deep = '<a>'.repeat(300) + '</a>'.repeat(300);
   assert.throws(() => parseXml(deep), /nested too deep/);
   assert.throws(() => parseXml(`<r>${'<x/>'.repeat(50)}</r>`, { maxNodes: 10 }), /too many nodes/);
+});
+
+test('with drop, what lies past a limit is left out with its content and the rest is still read', () => {
+  const deep = '<a>'.repeat(300) + '<b/>' + '</a>'.repeat(300);
+  const { root } = parseXml(`<r>${deep}<c/></r>`, { drop: true });
+  let depth = 1;
+  for (let e = root; elements(e).length; e = elements(e)[0]) depth++;
+  assert.equal(depth, 256);
+  assert.deepEqual(elements(root).map((e) => e.name), ['a', 'c']);
+  const many = parseXml(`<r>${'<x/>'.repeat(50)}<y>t</y></r>`, { maxNodes: 10, drop: true }).root;
+  assert.deepEqual(elements(many).map((e) => e.name), Array(9).fill('x'));
+  // Dropped content is still scanned: it must close, and malformed markup around it is refused.
+  assert.throws(() => parseXml('<r>' + '<a>'.repeat(300), { drop: true }), /unclosed element/);
+  assert.throws(() => parseXml('<r>' + '<a>'.repeat(300) + '<b x=1/>', { drop: true }), /unquoted attribute/);
+  assert.throws(() => parseXml('<r><a></b></r>', { drop: true }), /mismatched end tag/);
 });
 
 test('a DOCTYPE is skipped and its entities are never expanded', () => {

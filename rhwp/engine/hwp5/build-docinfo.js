@@ -3,7 +3,8 @@
 // paragraph shapes, tab definitions, styles and bin data items.
 
 import { LANGS } from '../model.js';
-import { TAG, Writer, encodeRecord, concat, colorRef } from './records.js';
+import { TAG, Writer, encodeRecord, colorRef } from './records.js';
+import { concatBytes } from '../shared/bytes.js';
 import { LINE_TYPES, LINE_WIDTHS_MM, PARA_SCALE } from './docinfo.js';
 import { charShapeBody, paraShapeBody, defaultCharShapeBody, defaultParaShapeBody } from './shapes-write.js';
 import { faceBody } from './write.js';
@@ -86,5 +87,5 @@ export function buildDocInfo(doc, plan) {
   for (const st of styles) rec(TAG.STYLE, 1, styleBody(st, doc.charShapes.length, doc.paraShapes.length));
   rec(TAG.COMPATIBLE_DOCUMENT, 0, new Writer(4).u32(0).done());
   rec(TAG.LAYOUT_COMPATIBILITY, 1, new Uint8Array(20));
-  return concat(recs);
+  return concatBytes(recs);
 }

@@ -4,7 +4,7 @@
 // out (conversionLosses lists them before the user agrees).
 
 import { paraText, walkParas } from '../model.js';
-import { writeCfb } from './cfb.js';
+import { writeCfb } from '../shared/cfb.js';
 import { deflateRaw } from './deflate.js';
 import { TAG, Writer, encodeRecord, ctrlId } from './records.js';
 import { buildDocInfo } from './build-docinfo.js';

@@ -11,7 +11,7 @@ export { hwp5ToHwpx, conversionLosses, LOSS_LABELS };
 export { exportDocument } from './export.js';
 
 export { readHwp5, isHwp5, Hwp5Error };
-export { CfbError, readCfb, writeCfb, isCfb } from './cfb.js';
+export { CfbError, readCfb, writeCfb, isCfb } from '../shared/cfb.js';
 
 /**
  * The document as .hwp bytes: a document read from HWP keeps every untouched

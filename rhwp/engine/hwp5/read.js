@@ -1,7 +1,7 @@
 // HWP 5.0 document bytes -> the shared model. DOM-free and synchronous.
 
 import { createDoc, createSection } from '../model.js';
-import { readCfb, isCfb } from './cfb.js';
+import { readCfb, isCfb } from '../shared/cfb.js';
 import { parseFileHeader, Hwp5Error } from './header.js';
 import { inflateRaw } from './inflate.js';
 import { readRecords, TAG } from './records.js';

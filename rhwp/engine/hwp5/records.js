@@ -112,16 +112,6 @@ export function encodeRecord(tag, level, body) {
   return out;
 }
 
-/** Concatenates byte arrays. */
-export function concat(parts) {
-  let n = 0;
-  for (const p of parts) n += p.length;
-  const out = new Uint8Array(n);
-  let o = 0;
-  for (const p of parts) { out.set(p, o); o += p.length; }
-  return out;
-}
-
 /** Little-endian cursor over a record body; reads past the end give 0 / ''. */
 export class Reader {
   constructor(bytes, pos = 0) {

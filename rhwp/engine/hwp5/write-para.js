@@ -9,28 +9,22 @@
 
 import { TAG, Writer, encodeRecord } from './records.js';
 import { MAX_DEPTH } from './section.js';
+import { concatBytes } from '../shared/bytes.js';
 
 const TEXT_CODES = { '\u00A0': 30, '\u2007': 31, '\u00AD': 24 };
 const LAST_BIT = 0x80000000;
 
 /** Sink for records: collects byte chunks, re-levelling by `shift` when needed. */
 export class RecordSink {
-  constructor() { this.parts = []; this.size = 0; }
+  constructor() { this.parts = []; }
 
   raw(bytes, shift = 0) {
-    const b = shift ? relevel(bytes, shift) : bytes;
-    this.parts.push(b);
-    this.size += b.length;
+    this.parts.push(shift ? relevel(bytes, shift) : bytes);
   }
 
   rec(tag, level, body) { this.raw(encodeRecord(tag, level, body)); }
 
-  bytes() {
-    const out = new Uint8Array(this.size);
-    let o = 0;
-    for (const p of this.parts) { out.set(p, o); o += p.length; }
-    return out;
-  }
+  bytes() { return concatBytes(this.parts); }
 }
 
 function relevel(raw, shift) {

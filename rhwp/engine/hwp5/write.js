@@ -4,9 +4,10 @@
 // compressed bytes), and the compound file is written anew.
 
 import { LANGS } from '../model.js';
-import { writeCfb } from './cfb.js';
+import { writeCfb } from '../shared/cfb.js';
 import { deflateRaw } from './deflate.js';
-import { TAG, Writer, encodeRecord, concat } from './records.js';
+import { TAG, Writer, encodeRecord } from './records.js';
+import { concatBytes } from '../shared/bytes.js';
 import { IDMAP } from './docinfo.js';
 import { unpack } from './read.js';
 import { RecordSink, writeParaList } from './write-para.js';
@@ -90,7 +91,7 @@ export function writeDocInfo(doc, info, counts) {
       paraBodies.forEach((b, i) => out.push(paraRecs[i] && same(b, paraRecs[i].body) ? paraRecs[i].raw : encodeRecord(TAG.PARA_SHAPE, rec.level, b)));
     } else out.push(rec.raw);
   }
-  return concat(out);
+  return concatBytes(out);
 }
 
 /** Decompressed bytes of a section as the model now stands. */

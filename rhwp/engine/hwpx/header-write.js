@@ -4,7 +4,7 @@
 // every other byte of the part stays as it was.
 
 import { LANGS } from '../model.js';
-import { child, escapeAttr, emitElement, markDirty, startTagWith } from './xml.js';
+import { child, escapeAttr, emitElement, markDirty, startTagWith } from '../shared/xml.js';
 
 
 function prefixOf(el, dflt) {

@@ -3,7 +3,7 @@
 // kept so that the writer can append new shapes and leave the rest as it was.
 
 import { LANGS, HWPUNIT_PER_MM, createCharShape, createParaShape, perLang } from '../model.js';
-import { child, childrenNamed, intAttr, boolAttr, strAttr } from './xml.js';
+import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.js';
 
 const LANG_OF_ATTR = {
   HANGUL: 'hangul', LATIN: 'latin', HANJA: 'hanja', JAPANESE: 'japanese', OTHER: 'other', SYMBOL: 'symbol', USER: 'user',
@@ -223,7 +223,7 @@ function readTabPr(el) {
 /**
  * Fills doc.fonts, charShapes, paraShapes, borderFills, styles and tabDefs
  * from the parsed header part.
- * @param {import('./xml.js').XmlElement} root  hh:head
+ * @param {import('../shared/xml.js').XmlElement} root  hh:head
  */
 export function readHeader(root, doc, warnings) {
   const refList = child(root, 'refList');

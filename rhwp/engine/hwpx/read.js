@@ -4,7 +4,7 @@
 
 import { createDoc } from '../model.js';
 import { openZip, HwpxError } from './zip.js';
-import { parseXml, child, childrenNamed, strAttr, ownText } from './xml.js';
+import { parseXml, child, childrenNamed, strAttr, ownText } from '../shared/xml.js';
 import { readHeader } from './header.js';
 import { readSection } from './section.js';
 

@@ -5,7 +5,7 @@
 // gained, lost or reordered paragraphs is rewritten as a list; a table with
 // `changed` set (rows or columns added/removed) is rebuilt from its cells.
 
-import { escapeAttr, escapeText, emitElement, markDirty, startTagWith } from './xml.js';
+import { escapeAttr, escapeText, emitElement, markDirty, startTagWith } from '../shared/xml.js';
 import { SPECIAL_CHARS } from './section.js';
 
 // Tabs and line breaks typed into a text run are written as the elements they stand for.

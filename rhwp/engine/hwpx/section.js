@@ -4,7 +4,7 @@
 // (the parsed element) so that the writer can put it back unchanged.
 
 import { createPara, createSection, textRun } from '../model.js';
-import { child, childrenNamed, intAttr, boolAttr, strAttr } from './xml.js';
+import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.js';
 import { colorOf } from './header.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
@@ -337,7 +337,7 @@ class Reader {
 
 /**
  * Reads one section part.
- * @param {import('./xml.js').XmlElement} root  hs:sec
+ * @param {import('../shared/xml.js').XmlElement} root  hs:sec
  * @returns {import('../model.js').Section}
  */
 export function readSection(root, doc, warnings) {

@@ -3,6 +3,8 @@
 // as a global), with every entry's decompressed size bounded while inflating
 // so a small hostile file cannot expand without limit.
 
+import { concatBytes } from '../shared/bytes.js';
+
 let ZipImpl = typeof globalThis !== 'undefined' && globalThis.JSZip ? globalThis.JSZip : null;
 
 /** Sets the JSZip constructor to use. */
@@ -123,10 +125,7 @@ export async function openZip(data, opts = {}) {
     stream.on('end', () => {
       if (done) return;
       done = true;
-      const out = new Uint8Array(size);
-      let at = 0;
-      for (const c of chunks) { out.set(c, at); at += c.length; }
-      resolve(out);
+      resolve(concatBytes(chunks));
     });
     stream.resume();
   });

@@ -1,6 +1,10 @@
 // A small, bounded XML reader that keeps the source: every element records
 // where it starts and ends in the text, so a writer can put back untouched
-// elements byte for byte and regenerate only what changed.
+// elements byte for byte and regenerate only what changed. DOM-free, and the
+// one XML reader of the editor and of the page (which reaches this copy
+// through web/orvel/core/xml.js): it lives in the engine because the engine
+// is run from rhwp/ by Node and from web/rhwp/ by the page, and can import
+// only what is copied along with it.
 //
 // Supported: elements, attributes, text, CDATA, comments, processing
 // instructions, a DOCTYPE without an internal subset expansion (entities
@@ -13,6 +17,10 @@
  * Limits for one part. Prose takes about 8 nodes a paragraph (135 for the 18
  * of a corpus article), tables a few dozen a cell, so real documents stay far
  * below; the node bound also caps memory (a few hundred bytes per node).
+ * Past a limit the reader throws, or with `drop: true` leaves out the
+ * element (or text) beyond it together with its content and reads on: a
+ * picture nested too deep loses that part only. Dropped content is scanned
+ * (its tags must close) but its end tags are matched by count, not name.
  */
 export const XML_LIMITS = Object.freeze({ maxNodes: 2_000_000, maxDepth: 256 });
 
@@ -89,26 +97,33 @@ function localOf(name) {
 /**
  * Parses a whole part.
  * @param {string} src
- * @param {{maxNodes?:number, maxDepth?:number}} [limits]
+ * @param {{maxNodes?:number, maxDepth?:number, drop?:boolean}} [limits]
  * @returns {{root: XmlElement, prolog: string}} prolog is everything before the root element
  */
 export function parseXml(src, limits = {}) {
   const maxNodes = limits.maxNodes ?? XML_LIMITS.maxNodes;
   const maxDepth = limits.maxDepth ?? XML_LIMITS.maxDepth;
+  const drop = !!limits.drop;
   const len = src.length;
   let pos = 0;
   let nodes = 0;
   let root = null;
   let prologEnd = 0;
   const stack = [];
+  let skipped = 0; // open elements being dropped (drop: true)
 
   const addText = (start, end, text, cdata) => {
+    if (skipped) return;
     const parent = stack[stack.length - 1];
     if (!parent) {
       if (/\S/.test(text)) throw new XmlError('text outside the root element', start);
       return;
     }
-    if (++nodes > maxNodes) throw new XmlError('too many nodes', start);
+    if (nodes >= maxNodes) {
+      if (drop) return;
+      throw new XmlError('too many nodes', start);
+    }
+    nodes++;
     const node = { name: '#text', text, start, end };
     if (cdata) node.cdata = true;
     parent.children.push(node);
@@ -156,11 +171,12 @@ export function parseXml(src, limits = {}) {
     if (c === 0x2F /* / */) {
       const gt = src.indexOf('>', lt + 2);
       if (gt < 0) throw new XmlError('unterminated end tag', lt);
+      pos = gt + 1;
+      if (skipped) { skipped--; continue; }
       const name = src.slice(lt + 2, gt).trim();
       const open = stack.pop();
       if (!open || open.name !== name) throw new XmlError(`mismatched end tag </${name}>`, lt);
       open.end = gt + 1;
-      pos = gt + 1;
       continue;
     }
     // start tag
@@ -192,20 +208,23 @@ export function parseXml(src, limits = {}) {
       attrs[an] = decodeEntities(raw);
       p = ve + 1;
     }
-    if (++nodes > maxNodes) throw new XmlError('too many nodes', lt);
+    pos = p;
     const parent = stack[stack.length - 1] || null;
     if (!parent && root) throw new XmlError('second root element', lt);
+    const deep = !selfClosing && stack.length >= maxDepth;
+    if (skipped || (drop && (nodes >= maxNodes || deep))) {
+      if (!selfClosing) skipped++;
+      continue;
+    }
+    if (++nodes > maxNodes) throw new XmlError('too many nodes', lt);
+    if (deep) throw new XmlError('elements nested too deep', lt);
     const el = {
       name, local: localOf(name), attrs, children: [], parent,
       start: lt, openEnd: p, end: selfClosing ? p : -1, selfClosing,
     };
     if (parent) parent.children.push(el);
     else { root = el; prologEnd = lt; }
-    if (!selfClosing) {
-      if (stack.length >= maxDepth) throw new XmlError('elements nested too deep', lt);
-      stack.push(el);
-    }
-    pos = p;
+    if (!selfClosing) stack.push(el);
   }
   if (stack.length) throw new XmlError(`unclosed element <${stack[stack.length - 1].name}>`, len);
   if (!root) throw new XmlError('no root element', 0);
@@ -226,6 +245,20 @@ export function child(el, local) {
 /** Element children with this local name. */
 export function childrenNamed(el, local) {
   return el.children.filter((c) => c.local === local);
+}
+
+/** The whole decoded text of the element, its descendants' included, in document order. */
+export function textContent(el) {
+  let s = '';
+  const stack = [[el.children, 0]];
+  while (stack.length) {
+    const top = stack[stack.length - 1];
+    if (top[1] >= top[0].length) { stack.pop(); continue; }
+    const c = top[0][top[1]++];
+    if (c.name === '#text') s += c.text;
+    else stack.push([c.children, 0]);
+  }
+  return s;
 }
 
 /** Concatenated decoded text of the direct text children. */
