@@ -1,15 +1,6 @@
-// Byte helpers of the security handler: joining, comparing, the text
-// encodings a password can be written in, and the binary strings node-forge
-// works with. No DOM.
-
-export function concat(...parts) {
-  let n = 0;
-  for (const p of parts) n += p.length;
-  const out = new Uint8Array(n);
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
-  return out;
-}
+// Byte helpers of the security handler: comparing, the text encodings a
+// password can be written in, and the binary strings node-forge works with
+// (joining is core/bytes.js's concatBytes). No DOM.
 
 export function equalBytes(a, b) {
   if (a.length !== b.length) return false;

@@ -5,7 +5,8 @@ import { PDFDict, PDFArray, PDFName, PDFNumber, PDFBool, PDFNull, PDFHexString }
 import { parseRaw, writePlainly } from './decrypt.js';
 import { cryptObject } from './objects.js';
 import { aesCbc, randomBytes } from './ciphers.js';
-import { concat, le32, toHex } from './bytes.js';
+import { le32, toHex } from './bytes.js';
+import { concatBytes } from '../core/bytes.js';
 import { r6Password } from './keys.js';
 import { hash2B } from './hash2b.js';
 import { stringBytes } from './security.js';
@@ -92,12 +93,12 @@ export function newSecurityR6(userPassword, ownerPassword, allow) {
   const opw = r6Password(ownerPassword);
   const P = pOf(allow);
   const uSalt = randomBytes(16);
-  const U = concat(hash2B(upw, uSalt.subarray(0, 8), EMPTY), uSalt);
+  const U = concatBytes([hash2B(upw, uSalt.subarray(0, 8), EMPTY), uSalt]);
   const UE = aesCbc(true, hash2B(upw, uSalt.subarray(8, 16), EMPTY), ZERO_IV, key, false);
   const oSalt = randomBytes(16);
-  const O = concat(hash2B(opw, oSalt.subarray(0, 8), U), oSalt);
+  const O = concatBytes([hash2B(opw, oSalt.subarray(0, 8), U), oSalt]);
   const OE = aesCbc(true, hash2B(opw, oSalt.subarray(8, 16), U), ZERO_IV, key, false);
-  const block = concat(le32(P), Uint8Array.of(0xff, 0xff, 0xff, 0xff, 0x54, 0x61, 0x64, 0x62), randomBytes(4));
+  const block = concatBytes([le32(P), Uint8Array.of(0xff, 0xff, 0xff, 0xff, 0x54, 0x61, 0x64, 0x62), randomBytes(4)]);
   const Perms = aesCbc(true, key, ZERO_IV, block, false);
   const dict = {
     kind: 'dict',

@@ -4,7 +4,8 @@
 // No DOM.
 import { md5, sha256, rc4, aesCbc } from './ciphers.js';
 import { hash2BAsync } from './hash2b.js';
-import { concat, equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin } from './bytes.js';
+import { equalBytes, le32, readLe32, utf8Bin, latin1Bin, pdfDocBin } from './bytes.js';
+import { concatBytes } from '../core/bytes.js';
 import { PDF_PAD } from './security.js';
 import { saslprep } from './saslprep.js';
 
@@ -14,7 +15,7 @@ const NO_META = Uint8Array.of(0xff, 0xff, 0xff, 0xff);
 
 // (password bytes + padding) cut to 32 bytes.
 export function padPassword(pw) {
-  return concat(pw.subarray(0, 32), PDF_PAD).subarray(0, 32);
+  return concatBytes([pw.subarray(0, 32), PDF_PAD]).subarray(0, 32);
 }
 
 const keyBytes = (sec) => (sec.R === 2 ? 5 : Math.max(5, Math.min(16, sec.len >> 3)));

@@ -2,7 +2,8 @@
 // object, keyed by its own number and generation. No DOM.
 import { PDFDict, PDFArray, PDFName, PDFRawStream, PDFStream, PDFString, PDFHexString } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { rc4, aesCbc, randomBytes } from './ciphers.js';
-import { concat, toHex } from './bytes.js';
+import { toHex } from './bytes.js';
+import { concatBytes } from '../core/bytes.js';
 import { objKey } from './keys.js';
 import { stringBytes } from './security.js';
 
@@ -25,7 +26,7 @@ export function cryptBytes(encrypt, sec, key, method, ref, bytes) {
   if (!aes) return rc4(k, bytes);
   if (encrypt) {
     const iv = randomBytes(16);
-    return concat(iv, aesCbc(true, k, iv, bytes, true));
+    return concatBytes([iv, aesCbc(true, k, iv, bytes, true)]);
   }
   if (bytes.length < 16) return new Uint8Array(0);
   const iv = bytes.subarray(0, 16);

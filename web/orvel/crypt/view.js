@@ -13,7 +13,8 @@
 import { PDFRef, PDFArray, PDFDict, PDFName, PDFNumber } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { sha256 } from './sha2.js';
 import { aesCbc } from './ciphers.js';
-import { concat, toHex } from './bytes.js';
+import { toHex } from './bytes.js';
+import { concatBytes } from '../core/bytes.js';
 import { stringBytes } from './security.js';
 
 const ZERO_IV = new Uint8Array(16);
@@ -104,7 +105,7 @@ export function pdfjsView(bytes, t, sec, key) {
   // /U and /UE for the empty password: the validation and key salts may
   // be zeros, this dictionary only ever reaches pdf.js.
   const salt = new Uint8Array(8);
-  const U = concat(sha256(salt), salt, salt);
+  const U = concatBytes([sha256(salt), salt, salt]);
   const UE = aesCbc(true, sha256(salt), ZERO_IV, key, false);
   let enc = '<< /R 5 /U <' + toHex(U) + '> /UE <' + toHex(UE) + '> /O <' + toHex(new Uint8Array(48)) + '> /OE <' + toHex(new Uint8Array(32)) + '>';
   for (const [k, x] of sec.dict.entries) if (KEPT.has(k)) enc += ' /' + k + ' ' + syntax(x);
@@ -116,6 +117,6 @@ export function pdfjsView(bytes, t, sec, key) {
   trailer += ' /Encrypt ' + enc + ' /Prev ' + prev + ' >>';
   const at = bytes.length + 1;
   const tail = '\nxref\n0 1\n0000000000 65535 f\r\ntrailer\n' + trailer + '\nstartxref\n' + at + '\n%%EOF\n';
-  return { data: concat(bytes, latin1(tail)) };
+  return { data: concatBytes([bytes, latin1(tail)]) };
 }
 

@@ -3,6 +3,9 @@
 // one object scanned for the objects it refers to and its top-level
 // dictionary entries. Every loop stops at the bytes' end. No DOM.
 
+// Joining byte arrays, for the readers and writers built on this module.
+export { concatBytes as concat } from '../core/bytes.js';
+
 export const ascii = (bytes, from, to) => {
   let s = '';
   for (let i = from; i < to && i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
@@ -46,15 +49,6 @@ export function objectHeader(bytes, i) {
 export function latin1(s) {
   const out = new Uint8Array(s.length);
   for (let i = 0; i < s.length; i++) out[i] = s.charCodeAt(i) & 0xff;
-  return out;
-}
-
-export function concat(parts) {
-  let len = 0;
-  for (const p of parts) len += p.length;
-  const out = new Uint8Array(len);
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
   return out;
 }
 
