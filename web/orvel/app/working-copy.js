@@ -10,8 +10,7 @@ import { toBytes } from '../host.js';
 import { callHook } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
 import { loadBytes, mergeAnnos } from './load.js';
-
-const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+import { messageOf } from '../core/message.js';
 
 // The browser has painted the frame it was working on.
 const painted = () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));

@@ -9,8 +9,7 @@ import { defineCommand } from '../menu/commands.js';
 import { preparingMessage, PRINT_DPI } from './sheets.js';
 import { sheetPictures } from './render.js';
 import { showPrintSet, removePrintSet } from './printset.js';
-
-const messageOf = (e) => (typeof e === 'string' ? e : String((e && e.message) || e || 'unknown error'));
+import { messageOf } from '../core/message.js';
 
 let generation = 0;
 
