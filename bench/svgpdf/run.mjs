@@ -59,10 +59,10 @@ async function editorPages() {
 
 async function compare(label, svgs, probe) {
   let t0 = performance.now();
-  const cold = await svgPagesPdf(svgs, { fontDir, localFonts: null, title: 'bench' });
+  const { bytes: cold } = await svgPagesPdf(svgs, { fontDir, localFonts: null, title: 'bench' });
   const coldMs = performance.now() - t0;
   t0 = performance.now();
-  const warm = await svgPagesPdf(svgs, { fontDir, localFonts: null, title: 'bench' });
+  const { bytes: warm } = await svgPagesPdf(svgs, { fontDir, localFonts: null, title: 'bench' });
   const warmMs = performance.now() - t0;
   const ours = join(dir, label.length + 'ours.pdf');
   writeFileSync(ours, warm);

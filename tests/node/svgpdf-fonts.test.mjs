@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { faceOffsets, cutFace, embedRefusal, tableDirectory, replaceTable, buildCmap } from '../../web/orvel/svgpdf/fontfiles.js';
 import {
-  localFontObj, localFontsRequest, forgetLocalFonts, installedFontMap, hwpFontSet, hwpPdfFontNote, normFace, chooseFace,
+  localFontObj, localFontsRequest, forgetLocalFonts, installedFontMap, pdfFontSet, pdfFontNote, normFace, chooseFace,
 } from '../../web/orvel/svgpdf/fontset.js';
 import { webFontDir, descriptor, tempDir, py, SYMBOL_ONLY, OUTLINE_ONLY } from './lib/svgpdf-fixtures.mjs';
 
@@ -150,7 +150,7 @@ test('the font chain per run: installed families, aliases, web fallbacks, symbol
   // The second installed face is NanumGothic with a restricted licence.
   const restricted = local.get('restrictedgothic')[0];
   restricted.blob = async () => new Blob([withFsType(NANUM, 2)]);
-  const set = hwpFontSet(local, true, { fontDir });
+  const set = pdfFontSet(local, true, { fontDir });
 
   const batang = await set.pick('바탕', false, '가나다 abc');
   assert.equal(batang.obj.id, 'L:NanumMyeongjo');
@@ -181,7 +181,7 @@ test('the font chain per run: installed families, aliases, web fallbacks, symbol
     'Noto Serif Sans → 나눔고딕', 'Times New Roman → 나눔명조']);
 
   // Installed fonts refused by the caller are not used even when listed.
-  const webOnly = hwpFontSet(local, false, { fontDir });
+  const webOnly = pdfFontSet(local, false, { fontDir });
   assert.equal((await webOnly.pick('바탕', false, '가')).obj.id, 'W:serif');
 });
 
@@ -196,7 +196,7 @@ test('the font note in both languages', () => {
     [{ localFonts: false, localWanted: false }, '', ''],
   ];
   for (const [r, en, ko] of rows) {
-    assert.equal(hwpPdfFontNote({ ...base, ...r }, 'en'), en);
-    assert.equal(hwpPdfFontNote({ ...base, ...r }, 'ko'), ko);
+    assert.equal(pdfFontNote({ ...base, ...r }, 'en'), en);
+    assert.equal(pdfFontNote({ ...base, ...r }, 'ko'), ko);
   }
 });

@@ -2,7 +2,8 @@
 // path data and shapes, colours, dash lists and fitting text to a length.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseXml, textContent, MAX_DEPTH } from '../../web/orvel/svgpdf/xml.js';
+import { parseSvg, MAX_DEPTH } from '../../web/orvel/svgpdf/xml.js';
+import { textContent, elements } from '../../web/orvel/core/xml.js';
 import { fmt, len, parseTransform, parsePath, shapeSegments, shapeOps, apply, fitBox } from '../../web/orvel/svgpdf/geometry.js';
 import { parseColour, averageStops } from '../../web/orvel/svgpdf/colour.js';
 import { dashList, paintRecord, inherit } from '../../web/orvel/svgpdf/paint.js';
@@ -12,22 +13,22 @@ const close = (a, b, eps = 1e-6) => assert.ok(Math.abs(a - b) < eps, `${a} ≠ $
 const end = (segs) => { const s = segs[segs.length - 1]; return s.slice(-2); };
 
 test('the XML reader keeps attributes, entities, CDATA and nested text in document order', () => {
-  const root = parseXml(`<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY x "y">]><!-- c -->
+  const root = parseSvg(`<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY x "y">]><!-- c -->
     <svg a="1 &amp; 2" b='&#x41;&#66;'><text>A <tspan>&lt;B&gt;</tspan><![CDATA[ <C> ]]>D</text><g/></svg>`);
-  assert.equal(root.tag, 'svg');
+  assert.equal(root.name, 'svg');
   assert.deepEqual({ ...root.attrs }, { a: '1 & 2', b: 'AB' });
-  assert.deepEqual(root.children.map((c) => c.tag), ['text', 'g']);
-  assert.equal(textContent(root.children[0]), 'A <B> <C> D');
-  assert.throws(() => parseXml('just text'));
+  assert.deepEqual(elements(root).map((c) => c.name), ['text', 'g']);
+  assert.equal(textContent(elements(root)[0]), 'A <B> <C> D');
+  assert.throws(() => parseSvg('just text'));
 });
 
 test('the XML reader drops elements nested beyond its depth limit instead of recursing', () => {
   const deep = '<g>'.repeat(MAX_DEPTH + 50) + '<rect/>' + '</g>'.repeat(MAX_DEPTH + 50);
-  const root = parseXml('<svg>' + deep + '<circle/></svg>');
+  const root = parseSvg('<svg>' + deep + '<circle/></svg>');
   let depth = 0;
-  for (let e = root; e.children.length; e = e.children[0]) depth++;
+  for (let e = root; elements(e).length; e = elements(e)[0]) depth++;
   assert.ok(depth <= MAX_DEPTH + 1);
-  assert.equal(root.children[root.children.length - 1].tag, 'circle');
+  assert.equal(elements(root)[elements(root).length - 1].name, 'circle');
 });
 
 test('numbers for content streams have at most 3 decimals, no exponent and no negative zero', () => {
@@ -157,6 +158,6 @@ test('fitting a text length: spacing, or a horizontal scale when spacing would s
   assert.deepEqual(fitLength(100, 80, 5, 10, 'spacingAndGlyphs'), { scale: 125, spacing: 0 });
   assert.deepEqual(fitLength(100, 100.005, 5, 10, 'spacing'), { scale: 100, spacing: 0 });
   assert.deepEqual(fitLength(100, 80, 1, 10, 'spacing'), { scale: 100, spacing: 0 });
-  assert.equal(runText(parseXml('<text>  a \n\t <tspan>b</tspan>  </text>')), 'a b');
-  assert.equal(runText(parseXml('<text> </text>')), '');
+  assert.equal(runText(parseSvg('<text>  a \n\t <tspan>b</tspan>  </text>')), 'a b');
+  assert.equal(runText(parseSvg('<text> </text>')), '');
 });

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
-import { hwpPdfFontNote, installedFontMap } from '../../web/orvel/svgpdf/fontset.js';
+import { pdfFontNote, installedFontMap } from '../../web/orvel/svgpdf/fontset.js';
 import { webFontDir, descriptor, tempDir, py, run, qpdfCheck, OUTLINE_ONLY, NO_FONT } from './lib/svgpdf-fixtures.mjs';
 
 let fontDir;
@@ -16,10 +16,10 @@ after(() => t.remove());
 
 let n = 0;
 async function makePdf(svgs, opts = {}) {
-  const bytes = await svgPagesPdf(svgs, { fontDir, localFonts: null, ...opts });
+  const { bytes, report } = await svgPagesPdf(svgs, { fontDir, localFonts: null, ...opts });
   const file = t.path('out' + n++ + '.pdf');
   writeFileSync(file, bytes);
-  return { file, report: svgPagesPdf.last };
+  return { file, report };
 }
 
 // The content of every page, uncompressed.
@@ -114,8 +114,8 @@ test('text comes back exactly, in embedded Type 0 fonts with Unicode maps', asyn
   for (const f of fonts) assert.match(f, /CID TrueType\s+Identity-H\s+yes yes yes/);
   assert.ok(fonts.some((f) => /\+NanumMyeongjo\s/.test(f)));
   assert.deepEqual(report.substituted, ['함초롬바탕 → 나눔명조', 'Arial → 나눔고딕']);
-  assert.match(hwpPdfFontNote(report, 'en'), /^substituted: 함초롬바탕 → 나눔명조, Arial → 나눔고딕 · this computer's fonts/);
-  assert.match(hwpPdfFontNote(report, 'ko'), /^대체: 함초롬바탕 → 나눔명조/);
+  assert.match(pdfFontNote(report, 'en'), /^substituted: 함초롬바탕 → 나눔명조, Arial → 나눔고딕 · this computer's fonts/);
+  assert.match(pdfFontNote(report, 'ko'), /^대체: 함초롬바탕 → 나눔명조/);
   const q = qdfText(file);
   assert.match(q, /\n2 Tr\n100 Tz\n0 Tc\n1 0 0\.2 -1 /); // bold stroked, italic slant
   assert.match(q, /\n\d+(\.\d+)? Tc\n1 0 0 -1 /); // spacing for the centred line's length
@@ -144,7 +144,7 @@ test('embedded faces keep every glyph id of their source; installed fonts are em
   assert.equal(got.NanumMyeongjo[0], srcCount(new URL('NanumMyeongjo-Regular.ttf', fontDir).pathname));
   assert.ok(got.NanumMyeongjo[1] < 600000, 'hollow: a fraction of the 3.8 MB font');
   assert.deepEqual(report.embedded, ['나눔바른고딕']);
-  assert.match(hwpPdfFontNote(report, 'en'), /^fonts from this computer: 나눔바른고딕 · substituted: 바탕 → 나눔명조$/);
+  assert.match(pdfFontNote(report, 'en'), /^fonts from this computer: 나눔바른고딕 · substituted: 바탕 → 나눔명조$/);
   assert.equal(report.localFonts, true);
 
   // NanumGothic with fsType 2 on this computer: the web copy is used instead.
@@ -169,7 +169,7 @@ test('a character no font has is drawn as an outline and the rest of the run sta
   assert.match(text, /없는\s+글자/);
   assert.equal(report.outlined, 2); // 㐂 and the private-use character, drawn from the outline font
   assert.equal(report.missing, 2); // the private-use character (no glyph) and the paint-less outline
-  assert.match(hwpPdfFontNote(report, 'en'), /characters no font has: 2$/);
+  assert.match(pdfFontNote(report, 'en'), /characters no font has: 2$/);
 });
 
 // Pixels of a page rendered by poppler at 18 dpi (PPM).
@@ -227,7 +227,7 @@ test('pages come from a source one after the other, with progress in the printin
     active--;
     return page(`<text x="10" y="20">${i + 1}쪽</text>`);
   };
-  const bytes = await svgPagesPdf({ count: 3, page: source }, { fontDir, localFonts: null, printing: true, progress: (s) => said.push(s) });
+  const { bytes } = await svgPagesPdf({ count: 3, page: source }, { fontDir, localFonts: null, printing: true, progress: (s) => said.push(s) });
   assert.deepEqual(said, ['Preparing to print — page 1 of 3…', 'Preparing to print — page 2 of 3…', 'Preparing to print — page 3 of 3…']);
   const file = t.path('src.pdf');
   writeFileSync(file, bytes);
@@ -235,17 +235,19 @@ test('pages come from a source one after the other, with progress in the printin
 });
 
 test('HWP documents: pages from the editor, title from the base name, the editor as producer', async () => {
-  const { hwpPdfBytes, hwpBaseName } = await import('../../web/orvel/svgpdf/hwp.js');
+  const { hwpPdf } = await import('../../web/orvel/svgpdf/hwp.js');
+  const { hwpBase } = await import('../../web/orvel/hwp/names.js');
   for (const [name, base] of [['보고서.HWPX', '보고서'], ['a.b.hwp', 'a.b'], ['.hwp', 'document'], ['notes.txt', 'notes.txt']]) {
-    assert.equal(hwpBaseName(name), base);
+    assert.equal(hwpBase(name), base);
   }
   const editor = { pageCount: async () => 2, getPageSvg: (i) => page(`<text x="10" y="20">${i + 1}쪽</text>`) };
   const file = t.path('hwp.pdf');
-  writeFileSync(file, await hwpPdfBytes(editor, '보고서.hwpx', { fontDir, localFonts: null }));
+  const { bytes, report } = await hwpPdf(editor, '보고서.hwpx', { fontDir, localFonts: null });
+  writeFileSync(file, bytes);
   const info = run('pdfinfo', file);
   assert.match(info, /Producer:\s+Orvel \(rhwp\)\n/);
   assert.match(info, /Title:\s+보고서\n/);
   assert.match(info, /Pages:\s+2\n/);
-  assert.deepEqual(hwpPdfBytes.last.substituted, []);
-  await assert.rejects(hwpPdfBytes({ pageCount: () => 0, getPageSvg: () => '' }, 'x.hwp', { fontDir }), /no pages/);
+  assert.deepEqual(report.substituted, []);
+  await assert.rejects(hwpPdf({ pageCount: () => 0, getPageSvg: () => '' }, 'x.hwp', { fontDir }), /no pages/);
 });

@@ -66,13 +66,13 @@ test('in the web view: decoded web fonts, an installed font through the query, a
       family: 'Barun Local', fullName: 'Barun Local', postscriptName: 'NanumBarunGothic', style: 'Regular',
       blob: async () => (await fetch('/fx/barun.ttf')).blob(),
     }];
-    const { svgPagesPdf } = await import('/orvel/svgpdf/build.js');
-    const { hwpPdfFontNote } = await import('/orvel/svgpdf/fontset.js');
+    const { pagesToPdf } = await import('/orvel/app/svg-pdf.js');
+    const { pdfFontNote } = await import('/orvel/svgpdf/fontset.js');
     const said = [];
-    const bytes = await svgPagesPdf([svg], { title: 'page', producer: 'Orvel (rhwp)', progress: (s) => said.push(s) });
+    const { bytes, report } = await pagesToPdf([svg], { title: 'page', producer: 'Orvel (rhwp)', progress: (s) => said.push(s) });
     let bin = '';
     for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return { pdf: btoa(bin), report: svgPagesPdf.last, note: hwpPdfFontNote(svgPagesPdf.last, 'ko'), said };
+    return { pdf: btoa(bin), report, note: pdfFontNote(report, 'ko'), said };
   }, SVG);
   assert.deepEqual(out.said, ['Making the PDF — page 1 of 1…']);
   assert.deepEqual(out.report.embedded, ['Barun Local']);

@@ -36,7 +36,7 @@ const NOT_YET = {
   openMip: "Documents protected by Microsoft Purview can't be opened yet: ",
 };
 
-const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+import { messageOf } from '../core/message.js';
 const isCancel = (e) => messageOf(e) === 'cancelled';
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 

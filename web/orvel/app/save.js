@@ -15,7 +15,7 @@ export { pdfName, suggestName };
 
 const FLATTEN_KEY = 'orvel-flatten';
 
-const messageOf = (e) => (typeof e === 'string' ? e : String((e && e.message) || e || ''));
+import { messageOf } from '../core/message.js';
 
 // Save options: comment flattening is remembered, form flattening is asked
 // for each save.
@@ -72,7 +72,7 @@ async function writeOut(bytes, name, mime, opts = {}) {
     r = await host.save(name, bytes, opts.dir || '');
   } catch (e) {
     if (e && e.code === 'declined') return null;
-    const m = messageOf(e);
+    const m = messageOf(e, '');
     toast('Save failed' + (m ? ': ' + m : ''), true);
     return null;
   }
@@ -108,7 +108,7 @@ export async function writeDoc(name) {
     updateUI();
     return true;
   } catch (e) {
-    toast('Save failed: ' + messageOf(e), true);
+    toast('Save failed: ' + messageOf(e, ''), true);
     return false;
   } finally {
     state.flattenFormOnSave = false;

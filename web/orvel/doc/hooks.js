@@ -22,7 +22,7 @@ const DEFAULTS = {
   clearDiff: noop,
   hwpMeta: () => '',       // details line while an HWP document is shown
   hwpRibRefresh: noop,     // the HWP ribbon takes the editor's item states
-  hwpPdfBytes: null,       // (opts) → PDF bytes of the open HWP document's pages
+  makeHwpPdf: null,        // (opts) → {bytes, report}: the PDF of the open HWP document's pages
   reorderMove: noop,       // (from, to) move a page
   allowed: () => true,     // (what) permission gate: "annotate", "modify", "print", …
 

@@ -14,7 +14,7 @@ import { hwpMeta, hwpRefresh } from './refresh.js';
 import { rebuildMenus } from './menus.js';
 import { hwpFormat } from './names.js';
 
-const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+import { messageOf } from '../core/message.js';
 
 let openSeq = 0;
 

@@ -11,7 +11,7 @@ import { hwpRefresh, hwpMeta } from './refresh.js';
 import { rebuildMenus } from './menus.js';
 import { hwpBase, hwpFormat } from './names.js';
 
-const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+import { messageOf } from '../core/message.js';
 
 const TEXT = {
   en: {

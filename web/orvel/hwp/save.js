@@ -12,11 +12,11 @@ import * as host from '../host.js';
 import { pathName, pathDir } from '../files/names.js';
 import { hwpRefresh, hwpMeta } from './refresh.js';
 import { FORMATS, hwpBase, nameForFormat, finalSaveName, stemLength } from './names.js';
-import { hwpPdfFontNote } from '../svgpdf/fontset.js';
+import { pdfFontNote } from '../svgpdf/fontset.js';
 
 const PDF_FONTS_KEY = 'orvel-pdffonts';
 
-const messageOf = (e) => String((e && e.message) || e || 'unknown error');
+import { messageOf } from '../core/message.js';
 
 // Which formats can be written now: HWPX and PDF always; HWP when the
 // editor says it writes it (or, saying nothing, when the document is a
@@ -76,8 +76,11 @@ export async function saveHwp(format, name, pdfOpts = {}) {
   if (!hwp || !ed) return false;
   try {
     let bytes;
+    let report = null;
     if (format === 'pdf') {
-      bytes = host.toBytes(await hooks.hwpPdfBytes(pdfOpts));
+      const made = await hooks.makeHwpPdf(pdfOpts);
+      bytes = host.toBytes(made.bytes);
+      report = made.report;
     } else {
       if (!(await acceptLosses(ed, format))) return false;
       toast('Saving…');
@@ -90,7 +93,7 @@ export async function saveHwp(format, name, pdfOpts = {}) {
     toast('Saved ' + (written.path || saved));
     if (format === 'pdf') {
       // What happened to the fonts, when there is something to say.
-      const note = hwpPdfFontNote(undefined, uiLang());
+      const note = pdfFontNote(report, uiLang());
       if (note) toast((uiLang() === 'ko' ? 'PDF 저장함 — ' : 'PDF saved — ') + note, false, 9000);
     }
     if (format === 'pdf' || state.hwp !== hwp) return true;

@@ -21,7 +21,7 @@ import { splitRecords, pageFrames, remapRecords } from './remap.js';
 import { saveKept } from './prune.js';
 import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
 
-export const messageOf = (e) => (typeof e === 'string' ? e : String((e && e.message) || e || 'unknown error'));
+import { messageOf } from '../core/message.js';
 
 const AUTHOR_KEY = 'orvel-author';
 function author() {

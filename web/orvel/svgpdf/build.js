@@ -1,11 +1,14 @@
 // SVG page pictures → a PDF with vector content and real text in embedded
-// fonts. Pages are fetched and translated strictly one after the other;
-// fonts are embedded at the end, each as its hollow subset (every glyph id
-// kept, outlines only of the glyphs drawn).
+// fonts, for any source of page pictures (HWP documents, Office documents).
+// Pages are fetched and translated strictly one after the other; fonts are
+// embedded at the end, each as its hollow subset (every glyph id kept,
+// outlines only of the glyphs drawn). No DOM and no shared state: what this
+// computer provides (its installed fonts, a picture decoder) comes in the
+// options, and each conversion returns its own report.
 import { PDFDocument, PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { hollowFont } from '../pdf/hollow.js';
-import { hwpFontSet, localFontsRequest, setLastReport } from './fontset.js';
-import { conversionContext, hwpSvgToParts } from './svgpage.js';
+import { pdfFontSet } from './fontset.js';
+import { conversionContext, svgPageParts } from './svgpage.js';
 import { textItemOps } from './text.js';
 import { FontUse, embedType0 } from './fontembed.js';
 import { replaceTable, buildCmap } from './fontfiles.js';
@@ -13,26 +16,15 @@ import { replaceTable, buildCmap } from './fontfiles.js';
 export const PAGE_PROGRESS = 'Making the PDF — page ';
 export const PRINT_PROGRESS = 'Preparing to print — page ';
 
-// A picture of another type as PNG bytes, through the web view's decoder.
-async function decodeWithCanvas(bytes, mime) {
-  if (typeof createImageBitmap !== 'function' || typeof document === 'undefined') throw new Error('unsupported picture type ' + mime);
-  let bmp;
-  try { bmp = await createImageBitmap(new Blob([bytes], { type: mime })); } catch { throw new Error("couldn't decode " + mime); }
-  const c = document.createElement('canvas');
-  c.width = bmp.width; c.height = bmp.height;
-  c.getContext('2d').drawImage(bmp, 0, 0);
-  bmp.close();
-  const blob = await new Promise((res) => c.toBlob(res, 'image/png'));
-  if (!blob) throw new Error("couldn't decode " + mime);
-  return new Uint8Array(await blob.arrayBuffer());
-}
-
 // pages: a list of SVG texts, or {count, page(index) → SVG text (or a
 // promise of it)}. opts: useLocal (false forbids this computer's fonts),
-// printing (progress wording), title, producer, progress(text),
-// localFonts (an installed-font map to use instead of asking), fontDir
-// (the web fonts folder), decodeImage.
-// Returns the PDF bytes; the conversion report is svgPagesPdf.last.
+// localFonts (the installed-font map, see installedFontMap, or a promise of
+// it; none when absent), printing (progress wording), title, producer,
+// progress(text), fontDir (the web fonts folder), decodeImage(bytes, mime)
+// → PNG bytes for pictures other than PNG and JPEG (without it they are
+// left out and named in the report).
+// → {bytes, report}: report {embedded, substituted, outlined, missing,
+// skipped, localFonts, localWanted}, what pdfFontNote words.
 export async function svgPagesPdf(pages, opts = {}) {
   const count = Array.isArray(pages) ? pages.length : Math.max(0, Number(pages.count) || 0);
   const source = Array.isArray(pages) ? (i) => pages[i] : pages.page;
@@ -41,11 +33,11 @@ export async function svgPagesPdf(pages, opts = {}) {
   if (!(count > 0)) throw new Error('there are no pages');
 
   const doc = await PDFDocument.create();
-  const localMap = !useLocal ? null : opts.localFonts !== undefined ? opts.localFonts : await localFontsRequest();
-  const fonts = hwpFontSet(localMap, useLocal, { fontDir: opts.fontDir });
+  const localMap = useLocal ? (await opts.localFonts) || null : null;
+  const fonts = pdfFontSet(localMap, useLocal, { fontDir: opts.fontDir });
   const ctx = conversionContext({
     fonts,
-    decodeImage: opts.decodeImage || decodeWithCanvas,
+    decodeImage: opts.decodeImage,
     embedImage: async (kind, bytes) => {
       const img = kind === 'jpeg' ? await doc.embedJpg(bytes) : await doc.embedPng(bytes);
       return { ref: img.ref, width: img.width, height: img.height };
@@ -55,7 +47,7 @@ export async function svgPagesPdf(pages, opts = {}) {
   const done = [];
   for (let i = 0; i < count; i++) {
     progress((opts.printing ? PRINT_PROGRESS : PAGE_PROGRESS) + (i + 1) + ' of ' + count + '…');
-    done.push(await hwpSvgToParts(await source(i), ctx));
+    done.push(await svgPageParts(await source(i), ctx));
   }
 
   // Fonts in the order of first use: HF0, HF1, …; their strings are encoded
@@ -105,8 +97,5 @@ export async function svgPagesPdf(pages, opts = {}) {
     localFonts: !!localMap,
     localWanted: useLocal,
   };
-  svgPagesPdf.last = report;
-  setLastReport(report);
-  return doc.save({ useObjectStreams: true });
+  return { bytes: await doc.save({ useObjectStreams: true }), report };
 }
-svgPagesPdf.last = null;

@@ -1,26 +1,25 @@
 // Fonts for the text runs of SVG pages turned into PDFs. A run takes the
 // first family of its font-family list that is installed and has every
-// glyph of the run; families that are not installed fall back to the HWP
-// editor's web fonts (Nanum Myeongjo for serif families, Nanum Gothic
-// otherwise); symbols those lack come from two further web fonts; what no
-// font has is drawn as outlines of Noto Sans KR by the caller. Fonts that
-// may not be embedded (licence, CFF outlines) are passed over.
+// glyph of the run; families that are not installed fall back to the web
+// fonts (Nanum Myeongjo for serif families, Nanum Gothic otherwise);
+// symbols those lack come from two further web fonts; what no font has is
+// drawn as outlines of Noto Sans KR by the caller. Fonts that may not be
+// embedded (licence, CFF outlines) are passed over.
 import { loadFontkit } from '../pdf/fonts.js';
-import { queryLocalFonts } from '../host.js';
-import { uiLang } from '../lang.js';
 import { faceOffsets, isCollection, cutFace, embedRefusal, woff2ToTtf } from './fontfiles.js';
 
-// The HWP editor's web fonts: WOFF2 files named by their face.
-export const HWP_FONT_DIR = new URL('../../rhwp/fonts/', import.meta.url);
+// The web fonts: WOFF2 files named by their face, in the folder the HWP
+// editor's build fills (web/rhwp/fonts).
+export const WEB_FONT_DIR = new URL('../../rhwp/fonts/', import.meta.url);
 
-export const HWP_WEB_FONTS = {
+export const WEB_FONTS = {
   sans: 'NanumGothic-Regular', sansB: 'NanumGothic-Bold',
   serif: 'NanumMyeongjo-Regular', serifB: 'NanumMyeongjo-Bold',
   sym: 'Pretendard-Regular', symB: 'Pretendard-Bold',
   sym2: 'D2Coding-Regular', sym2B: 'D2Coding-Bold',
   noto: 'NotoSansKR-Regular',
 };
-export const HWP_WEB_NAMES = {
+export const WEB_FONT_NAMES = {
   sans: '나눔고딕', sansB: '나눔고딕', serif: '나눔명조', serifB: '나눔명조',
   sym: 'Pretendard', symB: 'Pretendard', sym2: 'D2Coding', sym2B: 'D2Coding', noto: 'Noto Sans KR',
 };
@@ -68,11 +67,12 @@ export function installedFontMap(list) {
 export const LOCAL_FONTS_TIMEOUT_MS = 15000;
 let localPending = null;
 
-// The installed-font map, or null. Call it from a user's click: a browser
-// asks for permission only from a user's action. The first call starts the
-// query and later calls share it; a failure (no query, refusal, no answer
-// within the time limit) is forgotten so a later call asks again.
-export function localFontsRequest(query = queryLocalFonts, timeoutMs = LOCAL_FONTS_TIMEOUT_MS) {
+// The installed-font map, or null, from query() (the web view's installed-
+// font query: see host.js). Call it from a user's click: a browser asks for
+// permission only from a user's action. The first call starts the query and
+// later calls share it; a failure (no query, refusal, no answer within the
+// time limit) is forgotten so a later call asks again.
+export function localFontsRequest(query, timeoutMs = LOCAL_FONTS_TIMEOUT_MS) {
   if (localPending) return localPending;
   const pending = new Promise((resolve) => {
     let started;
@@ -143,8 +143,8 @@ async function readWebFile(url) {
 }
 
 // {bytes, font} of a web font key, from the fonts folder `dir`.
-export function webFont(key, dir = HWP_FONT_DIR) {
-  const file = HWP_WEB_FONTS[key];
+export function webFont(key, dir = WEB_FONT_DIR) {
+  const file = WEB_FONTS[key];
   const ck = String(dir) + '|' + key;
   if (!webCache.has(ck)) {
     const p = (async () => {
@@ -163,7 +163,7 @@ export function webFont(key, dir = HWP_FONT_DIR) {
 // A web font as a font object of one font set (its own keep set).
 export async function webFontObj(key, dir) {
   const { bytes, font } = await webFont(key, dir);
-  return { bytes, font, id: 'W:' + key, label: HWP_WEB_NAMES[key], keep: new Set([0]) };
+  return { bytes, font, id: 'W:' + key, label: WEB_FONT_NAMES[key], keep: new Set([0]) };
 }
 
 const GENERIC = new Set(['serif', 'sans-serif', 'monospace']);
@@ -187,9 +187,9 @@ export const covers = (font, cps) => cps.every((c) => font.hasGlyphForCodePoint(
 
 // One font set per PDF conversion. localMap: the installed-font map or null;
 // useLocal: whether installed fonts may be used. opts.fontDir: the web fonts
-// folder (a URL; the editor's by default).
-export function hwpFontSet(localMap, useLocal, opts = {}) {
-  const dir = opts.fontDir || HWP_FONT_DIR;
+// folder (a URL; WEB_FONT_DIR by default).
+export function pdfFontSet(localMap, useLocal, opts = {}) {
+  const dir = opts.fontDir || WEB_FONT_DIR;
   const objs = new Map(); // id → pending font object or null
   const cands = new Map(); // attr|bold → pending candidate list
   const used = new Map(); // id → font object, in order of first use
@@ -280,11 +280,6 @@ export function hwpFontSet(localMap, useLocal, opts = {}) {
   };
 }
 
-// Last conversion's report, for the note shown after saving.
-let lastReport = null;
-export function setLastReport(r) { lastReport = r; }
-export function lastPdfReport() { return lastReport; }
-
 const NOTE = {
   en: {
     embedded: 'fonts from this computer: ', substituted: 'substituted: ',
@@ -296,9 +291,9 @@ const NOTE = {
   },
 };
 
-// One sentence on what happened to the fonts in a conversion (the last one
-// by default), or ''. lang: "en" or "ko" (the interface's by default).
-export function hwpPdfFontNote(report = lastReport, lang = uiLang()) {
+// One sentence on what happened to the fonts in a conversion (its report,
+// see svgPagesPdf), or ''. lang: "en" or "ko".
+export function pdfFontNote(report, lang = 'en') {
   if (!report) return '';
   const t = NOTE[lang === 'ko' ? 'ko' : 'en'];
   const parts = [];

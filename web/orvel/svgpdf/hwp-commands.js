@@ -12,18 +12,17 @@ import { saveHwp } from '../hwp/save.js';
 import { leaveHwpLayout } from '../hwp/pane.js';
 import { rebuildMenus, defineHwpCommands } from '../hwp/menus.js';
 import { hwpBase } from '../hwp/names.js';
-import { hwpPdfBytes, pdfFontsWanted } from './hwp.js';
-import { localFontsRequest } from './fontset.js';
+import { hwpPdf, pdfFontsWanted } from './hwp.js';
+import { askLocalFonts } from '../app/svg-pdf.js';
+import { messageOf } from '../core/message.js';
 
-const messageOf = (e) => String((e && e.message) || e || 'unknown error');
-
-// PDF bytes of the open HWP document. opts: useLocal, printing.
+// The PDF of the open HWP document, {bytes, report}. opts: useLocal, printing.
 export async function makeHwpPdf(opts = {}) {
   const hwp = state.hwp;
   const ed = state._hwpEd;
   if (!hwp || !ed) throw new Error('no HWP document is open');
-  if (opts.useLocal !== false) localFontsRequest();
-  return hwpPdfBytes(ed, hwp.name, { ...opts, progress: (s) => toast(s) });
+  if (opts.useLocal !== false) askLocalFonts();
+  return hwpPdf(ed, hwp.name, { ...opts, progress: (s) => toast(s) });
 }
 
 // Save HWP document as PDF, without the dialog.
@@ -32,7 +31,7 @@ export async function hwpPdfDirect() {
   if (!hwp) return false;
   const useLocal = pdfFontsWanted();
   // Started within the click: a browser asks for permission only then.
-  if (useLocal) localFontsRequest();
+  if (useLocal) askLocalFonts();
   // saveHwp shows the font note once the file is written.
   return saveHwp('pdf', hwpBase(hwp.name) + '.pdf', { useLocal });
 }
@@ -41,9 +40,9 @@ export async function hwpPdfDirect() {
 // page's print path at 200 dpi.
 export async function hwpPrint() {
   if (!state.hwp) return false;
-  localFontsRequest();
+  askLocalFonts();
   try {
-    const bytes = await makeHwpPdf({ useLocal: true, printing: true });
+    const { bytes } = await makeHwpPdf({ useLocal: true, printing: true });
     if (!has('printPdf')) throw new Error('printing is not available');
     await hooks.printPdf(bytes, { dpi: 200, rotate: 'auto' });
     return true;
@@ -58,7 +57,7 @@ export async function hwpPrint() {
 export async function hwpToWorkbench() {
   const hwp = state.hwp;
   if (!hwp) return false;
-  localFontsRequest();
+  askLocalFonts();
   const lead = el('p', 'modal-text');
   lead.append('The PDF will include your changes, but the editable ', el('b', 'notr', hwp.name),
     ' with them is not saved. Save it as HWPX first (File ▸ Save) if you may want to edit it again.');
@@ -66,7 +65,7 @@ export async function hwpToWorkbench() {
   if (state.hwp !== hwp) return false;
   let bytes;
   try {
-    bytes = await makeHwpPdf({});
+    ({ bytes } = await makeHwpPdf({}));
   } catch (e) {
     toast("Couldn't make the PDF: " + messageOf(e), true);
     return false;
@@ -88,7 +87,7 @@ export async function hwpToWorkbench() {
   return true;
 }
 
-provide('hwpPdfBytes', (opts = {}) => makeHwpPdf({ useLocal: opts.useLocal, printing: opts.printing }));
+provide('makeHwpPdf', (opts = {}) => makeHwpPdf({ useLocal: opts.useLocal, printing: opts.printing }));
 // Print needs the page's print path; a page without one keeps the item
 // greyed rather than failing when chosen.
 defineHwpCommands({ hwpPdf: hwpPdfDirect, hwpWork: hwpToWorkbench, ...(has('printPdf') ? { hwpPrint } : {}) });

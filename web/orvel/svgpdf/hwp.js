@@ -1,28 +1,22 @@
 // HWP documents to PDF through the editor's page pictures, and the stored
-// choice of embedding this computer's fonts.
-import { svgPagesPdf } from './build.js';
+// choice of embedding this computer's fonts. No DOM: Node tests use it
+// directly.
+import { pagesToPdf } from '../app/svg-pdf.js';
+import { hwpBase } from '../hwp/names.js';
 
 export const HWP_PRODUCER = 'Orvel (rhwp)';
 export const PDF_FONTS_KEY = 'orvel-pdffonts';
 
-// The document name without a final ".hwp" or ".hwpx" (any case).
-export function hwpBaseName(name) {
-  return String(name || '').replace(/\.hwpx?$/i, '') || 'document';
-}
-
-// PDF bytes of an HWP document. editor: {pageCount(), getPageSvg(index)},
-// either answering directly or with a promise; name: the document's name;
-// opts as svgPagesPdf takes them (useLocal, printing, progress). The report
-// of the conversion is hwpPdfBytes.last afterwards.
-export async function hwpPdfBytes(editor, name, opts = {}) {
+// The PDF of an HWP document, {bytes, report} (see svgPagesPdf). editor:
+// {pageCount(), getPageSvg(index)}, either answering directly or with a
+// promise; name: the document's name; opts as pagesToPdf takes them
+// (useLocal, printing, progress).
+export async function hwpPdf(editor, name, opts = {}) {
   const count = Number(await editor.pageCount());
   if (!(count > 0)) throw new Error('the editor returned no pages');
-  const bytes = await svgPagesPdf({ count, page: (i) => editor.getPageSvg(i) },
-    { ...opts, title: hwpBaseName(name), producer: HWP_PRODUCER });
-  hwpPdfBytes.last = svgPagesPdf.last;
-  return bytes;
+  return pagesToPdf({ count, page: (i) => editor.getPageSvg(i) },
+    { ...opts, title: hwpBase(name), producer: HWP_PRODUCER });
 }
-hwpPdfBytes.last = null;
 
 // Whether PDFs made from HWP and Office documents embed this computer's
 // fonts: on unless the stored value is "0".

@@ -3,7 +3,7 @@
 // types go through the page's image decoder (when the context has one).
 import { fmt, len, fitBox } from './geometry.js';
 import { gstate } from './paint.js';
-import { parseXml, localName } from './xml.js';
+import { parseSvg } from './xml.js';
 
 const DATA_URL = /^data:([^,]*?),([\s\S]*)$/;
 
@@ -73,9 +73,9 @@ export async function imageParts(ctx, el, g, parts, drawSvg) {
     let root;
     try {
       const bytes = dataBytes(d);
-      root = parseXml(new TextDecoder('utf-8').decode(bytes));
+      root = parseSvg(new TextDecoder('utf-8').decode(bytes));
     } catch { return; }
-    if (localName(root.tag) !== 'svg') return;
+    if (root.local !== 'svg') return;
     const attrs = { ...root.attrs, x: String(x), y: String(y), width: String(w), height: String(h) };
     if (attrs.preserveAspectRatio == null && a.preserveAspectRatio != null) attrs.preserveAspectRatio = a.preserveAspectRatio;
     parts.push('q');

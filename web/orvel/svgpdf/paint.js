@@ -1,6 +1,7 @@
 // Paint of SVG elements: inherited presentation attributes, colours with
 // their alpha, gradients as the average of their stops, and the PDF paint
 // operators with one graphics state per distinct pair of alphas.
+import { elements } from '../core/xml.js';
 import { parseColour, averageStops } from './colour.js';
 import { fmt, len } from './geometry.js';
 
@@ -46,7 +47,7 @@ const URL_REF = /^url\(\s*["']?#([^"')\s]+)["']?\s*\)/;
 // (href), followed a few steps at most.
 function gradientStops(el, ids) {
   for (let hop = 0; el && hop < 8; hop++) {
-    const stops = el.children.filter((c) => c.tag === 'stop' || c.tag.endsWith(':stop'));
+    const stops = elements(el).filter((c) => c.local === 'stop');
     if (stops.length) {
       return stops.map((s) => ({
         colour: s.attrs['stop-color'] ?? styleValue(s.attrs.style, 'stop-color') ?? 'black',
@@ -66,7 +67,7 @@ export function resolvePaint(value, ids, skipped) {
   const ref = URL_REF.exec(v);
   if (ref) {
     const el = ids.get(ref[1]);
-    if (!el || !/(linear|radial)Gradient$/.test(el.tag)) {
+    if (!el || !/(linear|radial)Gradient$/.test(el.name)) {
       // A missing reference may name a fallback colour after it.
       const rest = v.slice(ref[0].length).trim();
       return rest ? resolvePaint(rest, ids, skipped) : null;

@@ -1,7 +1,8 @@
 // One SVG page picture as page parts: PDF content-stream lines in the
 // page's own pixel coordinates and text items, drawn in document order.
 // Unsupported content is left out and named in the context's `skipped`.
-import { parseXml, localName } from './xml.js';
+import { elements } from '../core/xml.js';
+import { parseSvg } from './xml.js';
 import { fmt, len, numbers, parseTransform, matrixOp, shapeSegments, shapeOps, fitBox, IDENTITY } from './geometry.js';
 import { inherit, opacityValue, paintRecord, paintOps } from './paint.js';
 import { textParts } from './text.js';
@@ -38,7 +39,8 @@ function indexIds(root) {
     const e = stack.pop();
     const id = e.attrs.id;
     if (id && !ids.has(id)) ids.set(id, e);
-    for (let k = e.children.length - 1; k >= 0; k--) stack.push(e.children[k]);
+    const kids = elements(e);
+    for (let k = kids.length - 1; k >= 0; k--) stack.push(kids[k]);
   }
   return ids;
 }
@@ -49,10 +51,10 @@ const URL_REF = /^\s*url\(\s*["']?#([^"')\s]+)["']?\s*\)/;
 function clipOps(ref, ids) {
   const m = URL_REF.exec(String(ref || ''));
   const cp = m && ids.get(m[1]);
-  if (!cp || localName(cp.tag) !== 'clipPath') return null;
+  if (!cp || cp.local !== 'clipPath') return null;
   const ops = [];
-  for (const c of cp.children) {
-    const tag = localName(c.tag);
+  for (const c of elements(cp)) {
+    const tag = c.local;
     if (!SHAPES.has(tag)) continue;
     const seg = shapeSegments(tag, c.attrs);
     if (!seg) continue;
@@ -95,8 +97,8 @@ async function viewport(ctx, el, inh, g, ids, parts, depth) {
 }
 
 async function walk(ctx, container, inh, g, ids, parts, depth) {
-  for (const el of container.children) {
-    const tag = localName(el.tag);
+  for (const el of elements(container)) {
+    const tag = el.local;
     if (SKIP.has(tag) || tag.startsWith('fe')) continue;
     const a = el.attrs;
     if (a.display === 'none' || a.visibility === 'hidden') continue;
@@ -142,10 +144,10 @@ export function pageSize(root) {
 
 // One page's SVG text → {W, H, parts}. Throws NO_PAGE when the text is not
 // an SVG picture.
-export async function hwpSvgToParts(svgText, ctx) {
+export async function svgPageParts(svgText, ctx) {
   let root;
-  try { root = parseXml(svgText); } catch { throw new Error(NO_PAGE); }
-  if (localName(root.tag) !== 'svg') throw new Error(NO_PAGE);
+  try { root = parseSvg(svgText); } catch { throw new Error(NO_PAGE); }
+  if (root.local !== 'svg') throw new Error(NO_PAGE);
   const { W, H } = pageSize(root);
   ctx.pageW = W;
   ctx.pageH = H;

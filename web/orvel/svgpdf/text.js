@@ -2,7 +2,7 @@
 // font for all the characters it can show; characters that font lacks (and
 // no other candidate covers) are drawn as glyph outlines of the outline
 // font in their place, so the rest of the run stays searchable text.
-import { textContent } from './xml.js';
+import { textContent } from '../core/xml.js';
 import { fmt, len, numbers } from './geometry.js';
 import { rgbOp, alphaOp } from './paint.js';
 import { neededCodePoints } from './fontset.js';
