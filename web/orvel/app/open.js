@@ -17,6 +17,7 @@ import { uiLang } from '../lang.js';
 import { loadBytes } from './load.js';
 import { makeSampleBytes } from './sample.js';
 import { makeWorkingCopy } from './working-copy.js';
+import { messageOf } from '../core/message.js';
 
 export { desktopFiles };
 
@@ -36,7 +37,6 @@ const NOT_YET = {
   openMip: "Documents protected by Microsoft Purview can't be opened yet: ",
 };
 
-import { messageOf } from '../core/message.js';
 const isCancel = (e) => messageOf(e) === 'cancelled';
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 

@@ -10,12 +10,11 @@ import { el } from '../ui/dom.js';
 import { updateUI } from '../ui/chrome.js';
 import * as host from '../host.js';
 import { pdfName, suggestName, pathName, pathDir } from '../files/names.js';
+import { messageOf } from '../core/message.js';
 
 export { pdfName, suggestName };
 
 const FLATTEN_KEY = 'orvel-flatten';
-
-import { messageOf } from '../core/message.js';
 
 // Save options: comment flattening is remembered, form flattening is asked
 // for each save.

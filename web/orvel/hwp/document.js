@@ -13,7 +13,6 @@ import { enterHwpLayout, leaveHwpLayout, showWait, hideWait, focusFrame } from '
 import { hwpMeta, hwpRefresh } from './refresh.js';
 import { rebuildMenus } from './menus.js';
 import { hwpFormat } from './names.js';
-
 import { messageOf } from '../core/message.js';
 
 let openSeq = 0;

@@ -10,7 +10,6 @@ import { showWait, hideWait, showHolder, focusFrame } from './pane.js';
 import { hwpRefresh, hwpMeta } from './refresh.js';
 import { rebuildMenus } from './menus.js';
 import { hwpBase, hwpFormat } from './names.js';
-
 import { messageOf } from '../core/message.js';
 
 const TEXT = {

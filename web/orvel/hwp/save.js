@@ -13,10 +13,9 @@ import { pathName, pathDir } from '../files/names.js';
 import { hwpRefresh, hwpMeta } from './refresh.js';
 import { FORMATS, hwpBase, nameForFormat, finalSaveName, stemLength } from './names.js';
 import { pdfFontNote } from '../svgpdf/fontset.js';
+import { messageOf } from '../core/message.js';
 
 const PDF_FONTS_KEY = 'orvel-pdffonts';
-
-import { messageOf } from '../core/message.js';
 
 // Which formats can be written now: HWPX and PDF always; HWP when the
 // editor says it writes it (or, saying nothing, when the document is a

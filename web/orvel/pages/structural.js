@@ -20,7 +20,6 @@ import { exclusive } from './busy.js';
 import { splitRecords, pageFrames, remapRecords } from './remap.js';
 import { saveKept } from './prune.js';
 import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
-
 import { messageOf } from '../core/message.js';
 
 const AUTHOR_KEY = 'orvel-author';
