@@ -24,7 +24,7 @@ const hwpErrors = () => h.errors.filter((e) => /\/orvel\/hwp\/|\/rhwp\/|rhwp-edi
 const lastDocState = async () => (await h.calls()).filter((c) => c.name === 'doc_state').pop()?.args;
 // The text of the first page as the editor draws it.
 const pageText = () => h.page.evaluate(async () => {
-  const svg = await window.__orvelHwp.state._hwpEd.getPageSvg(0);
+  const svg = await window.__orvelHwp.editorNow().getPageSvg(0);
   return new DOMParser().parseFromString(svg, 'image/svg+xml').documentElement.textContent;
 });
 
@@ -99,7 +99,7 @@ test('Save offers HWPX, writes through the shell and takes the written name', as
   assert.ok(saves.at(-1).args.size > 1000);
   assert.deepEqual(await line(), { name: '최종 보고서.hwpx', info: (await line()).info });
   const st = await h.page.evaluate(async () => {
-    const s = await window.__orvelHwp.state._hwpEd.getDocumentState();
+    const s = await window.__orvelHwp.editorNow().getDocumentState();
     return { dirty: s.dirty, name: s.name, hwp: { ...window.__orvelHwp.state.hwp }, dir: window.__orvelHwp.state.dir };
   });
   assert.equal(st.dirty, false, 'the editor was told');
@@ -119,14 +119,14 @@ test('Save offers HWPX, writes through the shell and takes the written name', as
 test('a reload whose new editor cannot take the document keeps the old editor and its changes', async () => {
   const r = await h.page.evaluate(async () => {
     const api = window.__orvelHwp;
-    const old = api.state._hwpEd;
+    const old = api.editorNow();
     // The export the new editor would load is damaged.
     const real = old.exportHwpx;
     old.exportHwpx = async () => new Uint8Array([1, 2, 3, 4]);
     const reloaded = await api.hwpReloadEditor();
     old.exportHwpx = real;
     return {
-      reloaded, same: api.state._hwpEd === old, inPane: document.getElementById('hwpPane').contains(old.element),
+      reloaded, same: api.editorNow() === old, inPane: document.getElementById('hwpPane').contains(old.element),
       frames: document.querySelectorAll('#hwpPane iframe').length, wait: document.getElementById('hwpWait').hidden,
       toast: document.getElementById('toast').textContent, inert: old.element.inert,
       dirty: (await old.getDocumentState()).dirty,
@@ -140,14 +140,14 @@ test('a reload whose new editor cannot take the document keeps the old editor an
 test('a language switch with unsaved edits reloads the editor and keeps them', async () => {
   const textBefore = await pageText();
   assert.match(textBefore, /Orvel/);
-  const oldSrc = await h.page.evaluate(() => window.__orvelHwp.state._hwpEd.element.src);
+  const oldSrc = await h.page.evaluate(() => window.__orvelHwp.editorNow().element.src);
   await h.page.evaluate(async () => {
     const i18n = await import('/orvel/i18n/index.js');
     i18n.setLang('ko');
     await window.__orvelHwp.hwpReloadEditor();
   });
   const after = await h.page.evaluate(() => ({
-    src: window.__orvelHwp.state._hwpEd.element.src,
+    src: window.__orvelHwp.editorNow().element.src,
     frames: document.querySelectorAll('#hwpPane iframe').length,
     hwp: { ...window.__orvelHwp.state.hwp },
     wait: document.getElementById('hwpWait').hidden,
@@ -206,7 +206,7 @@ test('opening a PDF here over unsaved changes asks first: Cancel keeps the docum
   const r = await h.page.evaluate(async () => ({
     hwp: window.__orvelHwp.state.hwp, mode: document.body.classList.contains('hwpmode'),
     pane: document.getElementById('hwpPane').hidden, name: window.__orvelTest.state.name,
-    pages: window.__orvelTest.state.numPages, editorDirty: (await window.__orvelHwp.state._hwpEd.getDocumentState()).dirty,
+    pages: window.__orvelTest.state.numPages, editorDirty: (await window.__orvelHwp.editorNow().getDocumentState()).dirty,
   }));
   assert.deepEqual(r, { hwp: null, mode: false, pane: true, name: 'p.pdf', pages: 11, editorDirty: false });
   assert.deepEqual(hwpErrors(), []);
@@ -215,7 +215,7 @@ test('opening a PDF here over unsaved changes asks first: Cancel keeps the docum
 test('Close HWP document from the menus goes back to the example PDF', async () => {
   const data = [...readFileSync(CORPUS + 'hwpxlib__HeaderFooter.hwpx')];
   assert.equal(await h.page.evaluate((d) => window.__orvelTest.openFiles([{ name: 'two.hwpx', data: new Uint8Array(d) }], { here: true }), data), true);
-  const editorBefore = await h.page.evaluate(() => window.__orvelHwp.state._hwpEd);
+  const editorBefore = await h.page.evaluate(() => window.__orvelHwp.editorNow());
   assert.ok(editorBefore, 'the editor is reused');
   await h.page.evaluate(async () => (await import('/orvel/menu/index.js')).runMenu('hwpClose'));
   await h.page.waitForFunction(() => !window.__orvelHwp.state.hwp && window.__orvelTest.state.sample, null, { timeout: 10000 });

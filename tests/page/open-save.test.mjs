@@ -138,7 +138,7 @@ test('files that cannot be opened are explained and the open document stays', as
     [rec('damaged.pdf', corpus('pdf/qpdf__bad1.pdf')), null, READ_ERROR],
   ];
   for (const [file, title, message] of rows) {
-    await h.page.evaluate(() => { window.__orvelTest.state._userCancel = false; window.__orvelTest.toast(''); });
+    await h.page.evaluate(() => { window.__orvelTest.forgetUserCancel(); window.__orvelTest.toast(''); });
     const done = h.page.evaluate((f) => window.__orvelTest.openFiles(window.__orvelTest.desktopFiles([f])), file);
     if (title) {
       await h.page.waitForSelector('dialog.modal');
@@ -148,7 +148,7 @@ test('files that cannot be opened are explained and the open document stays', as
     }
     assert.equal(await done, false, file.name);
     if (message) assert.deepEqual(await toastNow(h), { text: message, error: true }, file.name);
-    else assert.equal(await h.page.evaluate(() => window.__orvelTest.state._userCancel), true, file.name);
+    else assert.equal(await h.page.evaluate(() => window.__orvelTest.userCancelled()), true, file.name);
     assert.deepEqual(await docNow(h), kept, file.name);
     assert.equal(await h.page.evaluate(() => window.__orvelTest.state.annos.get(0).length), 1, file.name);
   }

@@ -134,6 +134,9 @@ export async function openPage({ replies = {}, noShell = false, noTabs = false, 
       for (const k of Object.keys(window.orvel)) if (/^tab|^onTabs$|^dragGhost$/.test(k)) delete window.orvel[k];
     });
   }
+  // Every page under test runs as a development page (its state record
+  // sealed, see web/orvel/doc/state.js).
+  await context.addInitScript(() => { window.__orvelDev = true; });
   if (testHooks) await context.addInitScript(() => { window.__orvelWantTest = true; });
   if (storage) {
     await context.addInitScript((entries) => {

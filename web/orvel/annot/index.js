@@ -19,13 +19,7 @@ import { buildToolbar } from './toolbar.js';
 import { placeOnCurrent } from './place.js';
 import { openStamp } from './stamp.js';
 import { openSignature } from './signature.js';
-
-export const AUTHOR_KEY = 'orvel-author';
-
-function author() {
-  if (state.author) return String(state.author);
-  try { return localStorage.getItem(AUTHOR_KEY) || ''; } catch { return ''; }
-}
+import { getPref } from '../prefs.js';
 
 function wireOverlay(i, overlay) {
   overlay.addEventListener('pointerdown', (e) => {
@@ -98,7 +92,7 @@ provide('bake', (bytes, opts = {}) => {
   const flatten = flattenOf(opts);
   const first = opened.get(bytes);
   if (!flatten && first && first.records === recordsKey(state.annos)) return Promise.resolve(first.bytes);
-  return bakeRecords(bytes, state.annos, { flatten, author: author(), embedAll: !!state.embedAll });
+  return bakeRecords(bytes, state.annos, { flatten, author: getPref('author') });
 });
 setFontNotice((m) => toast(m));
 buildToolbar();

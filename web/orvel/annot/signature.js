@@ -4,24 +4,22 @@ import { el } from '../ui/dom.js';
 import { openDialog, closeDialog } from '../ui/dialog.js';
 import { toast } from '../ui/toast.js';
 import { placeOnCurrent } from './place.js';
+import { getPref, setPref } from '../prefs.js';
 
 export const PAD_W = 880;
 export const PAD_H = 360;
 export const SIG_WIDTH = 180;
-export const SIGPEN_KEY = 'orvel-sigpen';
 const PEN_COLOURS = [['Black', '#111111'], ['Blue', '#1a3fb5'], ['Navy', '#0b2a6f'], ['Red', '#c5362b']];
 const WHITE = 232;
 
 function loadPen() {
-  try {
-    const v = JSON.parse(localStorage.getItem(SIGPEN_KEY) || 'null');
-    if (v && /^#[0-9a-f]{6}$/i.test(v.col) && v.w >= 1 && v.w <= 10) return { col: v.col, w: Number(v.w) };
-  } catch { /* the default pen */ }
+  const v = getPref('sigPen');
+  if (v && /^#[0-9a-f]{6}$/i.test(v.col) && v.w >= 1 && v.w <= 10) return { col: v.col, w: Number(v.w) };
   return { col: '#111111', w: 2.4 };
 }
 
 function savePen(pen) {
-  try { localStorage.setItem(SIGPEN_KEY, JSON.stringify(pen)); } catch { /* not remembered */ }
+  setPref('sigPen', pen);
 }
 
 // Every pixel whose red, green and blue are all above 232 becomes

@@ -5,7 +5,7 @@
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
 import { pdfjsOpenKept } from '../doc/pdfjs.js';
-import { resetChanges } from '../doc/changes.js';
+import { startDocument } from '../doc/fresh.js';
 import { clampToPages } from '../core/selection.js';
 import { toBytes } from '../host.js';
 import { toast } from '../ui/toast.js';
@@ -50,26 +50,9 @@ export function mergeAnnos(annos) {
   }
 }
 
-// A whole new document: history, changes, selection, overlays and
-// protection start over.
-function resetDocument(opts) {
-  state.history = [];
-  resetChanges({ unsaved: !!opts.unsaved });
-  state.selected = new Set();
-  state.current = 0;
-  state.anchor = 0;
-  state.annos = new Map();
-  state.form = new Map();
-  state.selAnno = null;
-  state.crypt = opts.crypt || null;
-  state.perms = opts.perms || null;
-  state.mip = opts.mip || null;
-  state.sigs = null;
-}
-
 // bytes: the PDF; name: becomes the document's name when the load succeeds.
 // opts: sample (the built-in example), fresh (a newly opened document, see
-// resetDocument), unsaved, crypt/perms/mip (protection of the new document),
+// startDocument), unsaved, crypt/perms/mip (protection of the new document),
 // open (extra pdf.js options such as a password), confirm (async, → false
 // keeps the shown document: the load then rejects with "cancelled").
 // Resolves true when shown, false when overtaken by a newer load; rejects
@@ -156,7 +139,7 @@ async function showLoaded(data, gen, early, name, opts, preview) {
   state.numPages = doc.numPages;
   if (name) state.name = String(name);
   state.sample = !!opts.sample;
-  if (opts.fresh) resetDocument(opts);
+  if (opts.fresh) startDocument(opts);
   mergeAnnos(split.annos);
   Object.assign(state, clampToPages(state, state.numPages));
 
@@ -169,7 +152,7 @@ async function showLoaded(data, gen, early, name, opts, preview) {
   updateUI();
   updateZoomLabels();
   callHook('buildOutline');
-  if (state.diff) callHook('clearDiff');
+  callHook('clearDiff');
   if (callHook('findActive')) callHook('runFind');
 
   const picture = preview && state.current === 0 ? preview.take(doc).catch(() => null) : null;

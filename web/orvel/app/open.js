@@ -14,6 +14,7 @@ import { readBytes, desktopFiles } from '../files/read.js';
 import { lockNotice, slidesQuestion, restrictionsMessage, tabFailMessage } from '../files/notices.js';
 import { pictureDocName } from '../files/names.js';
 import { uiLang } from '../lang.js';
+import { getPref, setPref, prefKey } from '../prefs.js';
 import { loadBytes } from './load.js';
 import { makeSampleBytes } from './sample.js';
 import { makeWorkingCopy } from './working-copy.js';
@@ -43,6 +44,12 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 // The tab holds a document: anything but the example, or an HWP document.
 export const hasDocument = () => !!state.hwp || (!!state.bytes && !state.sample);
 
+// The user has seen why the open stopped (a notice about the file, or they
+// cancelled): a tab opened only for those files closes without a message.
+let userCancel = false;
+export const userCancelled = () => userCancel;
+export function forgetUserCancel() { userCancel = false; }
+
 async function showLockNotice(file, lock) {
   const n = lockNotice(lock, file.name, uiLang());
   const lead = el('p', 'modal-text');
@@ -52,7 +59,7 @@ async function showLockNotice(file, lock) {
   await openDialog({ title: n.title, body, buttons: [{ id: 'ok', label: n.ok, primary: true }] });
   // However it was closed, the user has seen why: a tab opened only for
   // this file closes without a further message.
-  state._userCancel = true;
+  userCancel = true;
 }
 
 async function route(hook, file, opts, notYet = NOT_YET[hook]) {
@@ -230,7 +237,6 @@ async function dispatch(files, opts) {
   }
   if (!shown) return false;
   state.dir = first._dir || '';
-  state.flattenFormOnSave = false;
   if (!later) checkSignatures(bytes);
   const restricted = restrictionsMessage(perms);
   if (restricted) toast(restricted);
@@ -248,7 +254,7 @@ export async function openFiles(list, opts = {}) {
   try {
     return await dispatch(files, opts);
   } catch (e) {
-    if (isCancel(e)) { state._userCancel = true; return false; }
+    if (isCancel(e)) { userCancel = true; return false; }
     if (!e || !e._shown) toast("Couldn't open: " + messageOf(e), true);
     return false;
   }
@@ -268,7 +274,7 @@ async function closeThisTab(message) {
     await host.tabClose();
   } catch {
     // This shell cannot close the tab: the message shows here instead.
-    try { localStorage.removeItem('orvel-tabmsg'); } catch { /* storage off */ }
+    setPref('tabMessage', null);
     if (message) toast(message, true, 6000);
   }
 }
@@ -280,7 +286,7 @@ export async function openTabFiles(list) {
   const files = Array.from(list || []);
   const held = hasDocument();
   state._lastErr = '';
-  state._userCancel = false;
+  userCancel = false;
   // Files named with this tab's files that the shell does not open for
   // their kind: said as a drop of them would say it, unless another
   // message stands. The tab was not opened for them.
@@ -293,15 +299,15 @@ export async function openTabFiles(list) {
   if (held || hasDocument() || !host.tabsOn() || !(readable.length || unreadable.length)) return hasDocument();
   // A dialog about the file (or a protected-document sign-in) may still
   // lead to a document.
-  while (dialogOpen() || state._opening) await sleep(300);
+  while (dialogOpen()) await sleep(300);
   if (hasDocument()) return true;
-  if (state._userCancel) {
-    state._userCancel = false;
+  if (userCancel) {
+    userCancel = false;
     await closeThisTab('');
     return false;
   }
   const message = state._lastErr || tabFailMessage(files.map((f) => f.name), uiLang());
-  try { localStorage.setItem('orvel-tabmsg', JSON.stringify({ m: message, t: Date.now() })); } catch { /* storage off */ }
+  setPref('tabMessage', { m: message, t: Date.now() });
   await closeThisTab(message);
   return false;
 }
@@ -309,18 +315,16 @@ export async function openTabFiles(list) {
 // The message a closed tab left: shown on whichever tab is shown next.
 export function watchTabMessages() {
   if (!host.tabsOn()) return;
-  const KEY = 'orvel-tabmsg';
   const check = () => {
     if (document.visibilityState !== 'visible') return;
-    let rec = null;
-    try { rec = JSON.parse(localStorage.getItem(KEY) || 'null'); } catch { rec = null; }
+    const rec = getPref('tabMessage');
     if (!rec) return;
-    try { localStorage.removeItem(KEY); } catch { /* storage off */ }
+    setPref('tabMessage', null);
     const age = Date.now() - Number(rec.t);
     if (typeof rec.m === 'string' && rec.m && age >= 0 && age < 4000) toast(rec.m, true, 6000);
   };
   setTimeout(check, 600);
-  window.addEventListener('storage', (e) => { if (e.key === KEY) setTimeout(check, 250); });
+  window.addEventListener('storage', (e) => { if (e.key === prefKey('tabMessage')) setTimeout(check, 250); });
   document.addEventListener('visibilitychange', check);
 }
 

@@ -10,24 +10,22 @@ import { el } from '../ui/dom.js';
 import { updateUI } from '../ui/chrome.js';
 import * as host from '../host.js';
 import { pdfName, suggestName, pathName, pathDir } from '../files/names.js';
+import { getPref, setPref } from '../prefs.js';
 import { messageOf } from '../core/message.js';
 
 export { pdfName, suggestName };
 
-const FLATTEN_KEY = 'orvel-flatten';
+// Save options: comment flattening is remembered (read when the page
+// starts), form flattening is asked for each save.
+let flattenOnSave = false;
 
-// Save options: comment flattening is remembered, form flattening is asked
-// for each save.
 export function loadSavePrefs() {
-  let v = '';
-  try { v = localStorage.getItem(FLATTEN_KEY) || ''; } catch { /* storage off */ }
-  state.flattenOnSave = v === '1';
-  state.flattenFormOnSave = false;
+  flattenOnSave = getPref('flatten');
 }
 
 function rememberFlatten(on) {
-  state.flattenOnSave = !!on;
-  try { localStorage.setItem(FLATTEN_KEY, on ? '1' : ''); } catch { /* storage off */ }
+  flattenOnSave = !!on;
+  setPref('flatten', flattenOnSave);
 }
 
 const annoLists = () => [...state.annos.values()].filter((l) => Array.isArray(l) && l.length);
@@ -88,15 +86,16 @@ export async function download(bytes, name, mime, opts = {}) {
   return !!(await writeOut(bytes, name, mime, opts));
 }
 
-// Writes the document under `name` (".pdf" added when missing). The state
-// that was written counts as saved; the document takes the name and folder
-// the user finally chose in the native dialog.
-export async function writeDoc(name) {
+// Writes the document under `name` (".pdf" added when missing), its form
+// fields flattened when `flattenForm`. The state that was written counts as
+// saved; the document takes the name and folder the user finally chose in
+// the native dialog.
+export async function writeDoc(name, flattenForm = false) {
   const target = pdfName(name);
   const written = state.edits;
   const doc = state.doc;
   try {
-    const bytes = await protectOut(await exportBytes(!state.flattenOnSave, !!state.flattenFormOnSave));
+    const bytes = await protectOut(await exportBytes(!flattenOnSave, !!flattenForm));
     const r = await writeOut(bytes, target, 'application/pdf', { dir: state.dir || '' });
     if (!r) return false;
     if (state.doc !== doc) return true;
@@ -109,8 +108,6 @@ export async function writeDoc(name) {
   } catch (e) {
     toast('Save failed: ' + messageOf(e, ''), true);
     return false;
-  } finally {
-    state.flattenFormOnSave = false;
   }
 }
 
@@ -193,7 +190,7 @@ async function askSave(dirty, name, boxes) {
     body.append(form.row);
   }
   if (boxes.annos) {
-    annos = checkBox('saveFlatten', 'Flatten comments into the pages (they can’t be edited afterwards). Otherwise they are saved as standard PDF comments that Acrobat and Orvel can edit.', state.flattenOnSave);
+    annos = checkBox('saveFlatten', 'Flatten comments into the pages (they can’t be edited afterwards). Otherwise they are saved as standard PDF comments that Acrobat and Orvel can edit.', flattenOnSave);
     body.append(annos.row);
   }
   const answer = openDialog({
@@ -215,7 +212,7 @@ async function askSave(dirty, name, boxes) {
   return {
     button: r.button,
     name: input.value,
-    flatten: annos ? annos.box.checked : state.flattenOnSave,
+    flatten: annos ? annos.box.checked : flattenOnSave,
     flattenForm: form ? form.box.checked : false,
   };
 }
@@ -242,8 +239,7 @@ export async function saveDoc(asNew = false) {
       name = '';
       continue;
     }
-    state.flattenFormOnSave = r.flattenForm;
     if (boxes.annos) rememberFlatten(r.flatten);
-    return writeDoc(r.button === 'replace' ? pdfName(state.name) : r.name.trim());
+    return writeDoc(r.button === 'replace' ? pdfName(state.name) : r.name.trim(), r.flattenForm);
   }
 }

@@ -14,7 +14,7 @@ import * as nav from '../stage/nav.js';
 import { setView } from '../stage/view.js';
 import { loadBytes } from './load.js';
 import { pushHistory, dropHistory, undo } from './history.js';
-import { openFiles, openTabFiles, desktopFiles } from './open.js';
+import { openFiles, openTabFiles, desktopFiles, userCancelled, forgetUserCancel } from './open.js';
 import { saveDoc, writeDoc, exportBytes, download } from './save.js';
 import * as i18n from '../i18n/index.js';
 
@@ -25,7 +25,7 @@ export function exposeTestHooks() {
     markSaved() { markSaved(); updateUI(); },
     provide, toast, openDialog, dialogOpen, toggleTheme, reportDoc,
     pages, zoom, nav, setView, loadBytes, pushHistory, dropHistory, undo, openFiles,
-    openTabFiles, desktopFiles, saveDoc, writeDoc, exportBytes, download, i18n,
+    openTabFiles, desktopFiles, userCancelled, forgetUserCancel, saveDoc, writeDoc, exportBytes, download, i18n,
     // Loads a file the test server serves.
     async loadUrl(url, name, opts) {
       const r = await fetch(url);

@@ -1,6 +1,7 @@
 // Opening, leaving and closing the HWP document of this page. One HWP
 // document is open at a time; while it is, the PDF workbench holds none.
 import { state } from '../doc/state.js';
+import { startDocument } from '../doc/fresh.js';
 import { toast } from '../ui/toast.js';
 import { openDialog } from '../ui/dialog.js';
 import { el, $ } from '../ui/dom.js';
@@ -8,7 +9,7 @@ import { readBytes } from '../files/read.js';
 import { showSample, mayReplace } from '../app/open.js';
 import { disconnectObservers } from '../stage/pages.js';
 import { setTool } from '../annot/tools.js';
-import { hwpEditor } from './editor.js';
+import { hwpEditor, editorNow } from './editor.js';
 import { enterHwpLayout, leaveHwpLayout, showWait, hideWait, focusFrame } from './pane.js';
 import { hwpMeta, hwpRefresh } from './refresh.js';
 import { rebuildMenus } from './menus.js';
@@ -47,7 +48,8 @@ export async function leaveHwp() {
   if (!(await hwpConfirmDiscard())) return false;
   if (state.hwp !== hwp) return true;
   // The changes are given up: the editor's recovery draft goes with them.
-  if ((hwp.dirty || hwp.keepDirty) && state._hwpEd) state._hwpEd.notifySaved().catch(() => {});
+  const ed = editorNow();
+  if ((hwp.dirty || hwp.keepDirty) && ed) ed.notifySaved().catch(() => {});
   state.hwp = null;
   leaveHwpLayout();
   rebuildMenus();
@@ -64,7 +66,8 @@ export async function closeHwp() {
   return true;
 }
 
-// The workbench lets go of its PDF while the HWP document is shown.
+// The workbench lets go of its PDF while the HWP document is shown; the
+// HWP document starts as any new document does.
 function dropWorkbenchDocument() {
   const old = state.doc;
   try { disconnectObservers(); } catch { /* stage not built */ }
@@ -73,13 +76,7 @@ function dropWorkbenchDocument() {
   state.numPages = 0;
   state.pages = [];
   state.sample = false;
-  state.history = [];
-  state.annos = new Map();
-  state.form = new Map();
-  state.selected = new Set();
-  state.selAnno = null;
-  state.crypt = null;
-  state.perms = null;
+  startDocument();
   for (const id of ['pages', 'thumbs']) { const n = $(id); if (n) n.textContent = ''; }
   if (old) old.destroy().catch(() => {});
 }

@@ -1,6 +1,5 @@
 // The one editor of this page: made on first use, reused for every later
 // HWP document, dropped or replaced when the interface language changes.
-import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
 import { uiLang } from '../lang.js';
 import { studioUrl, HANDSHAKE_MS, REQUEST_MS } from './names.js';
@@ -11,6 +10,18 @@ import { closePageMenus, relayFrameKeys } from './menus.js';
 const EMBED_URL = new URL('../../vendor/rhwp-editor/index.js', import.meta.url).href;
 
 let making = null;
+// The page's editor and the box of the pane it lives in (null: none yet).
+let current = null;
+let currentBox = null;
+
+// The page's editor as it is now, or null (none is made).
+export const editorNow = () => current;
+
+// The editor that now holds the page's HWP document (a reload's new one).
+export function setEditor(ed, box) {
+  current = ed;
+  currentBox = box;
+}
 
 // Makes an editor in a new box of the pane (staged: unseen until shown).
 // Resolves to {ed, box}; on failure the box is gone again.
@@ -36,11 +47,10 @@ export async function makeEditor(staged = false) {
 
 // The page's editor, made when first asked for.
 export async function hwpEditor() {
-  if (state._hwpEd) return state._hwpEd;
+  if (current) return current;
   if (!making) {
     making = makeEditor(false).then(({ ed, box }) => {
-      state._hwpEd = ed;
-      state._hwpBox = box;
+      setEditor(ed, box);
       return ed;
     }).finally(() => { making = null; });
   }
@@ -48,14 +58,11 @@ export async function hwpEditor() {
 }
 
 // Destroys an editor and its box.
-export function dropEditor(ed = state._hwpEd, box = state._hwpBox) {
+export function dropEditor(ed = current, box = currentBox) {
   if (!ed) return;
   try { ed.destroy(); } catch { /* already gone */ }
   if (box) box.remove();
-  if (state._hwpEd === ed) {
-    state._hwpEd = null;
-    state._hwpBox = null;
-  }
+  if (current === ed) setEditor(null, null);
 }
 
 // The page's adjustments inside the frame, each on its own: one that fails

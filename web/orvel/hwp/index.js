@@ -7,7 +7,7 @@ import { openHwp, leaveHwp, closeHwp, hwpConfirmDiscard } from './document.js';
 import { saveHwp, saveHwpDialog, savableFormats } from './save.js';
 import { hwpMeta, hwpRefresh, startRefreshTimer } from './refresh.js';
 import { hwpReloadEditor } from './reload.js';
-import { hwpEditor } from './editor.js';
+import { hwpEditor, editorNow } from './editor.js';
 import { hwpPane } from './pane.js';
 import { hwpDropRelay } from './drop.js';
 import { defineHwpCommands } from './menus.js';
@@ -31,6 +31,6 @@ import('../i18n/index.js')
 if (window.__orvelWantTest) {
   window.__orvelHwp = {
     state, openHwp, leaveHwp, closeHwp, hwpConfirmDiscard, saveHwp, saveHwpDialog, savableFormats,
-    hwpMeta, hwpRefresh, hwpReloadEditor, hwpEditor, hwpDropRelay,
+    hwpMeta, hwpRefresh, hwpReloadEditor, hwpEditor, editorNow, hwpDropRelay,
   };
 }

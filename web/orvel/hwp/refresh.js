@@ -5,6 +5,7 @@ import { state } from '../doc/state.js';
 import { $ } from '../ui/dom.js';
 import { scheduleSync } from '../report.js';
 import { hwpMetaText } from './names.js';
+import { editorNow } from './editor.js';
 
 export const REFRESH_MS = 1500;
 
@@ -23,7 +24,7 @@ export function hwpMeta() {
 
 export async function hwpRefresh() {
   const hwp = state.hwp;
-  const ed = state._hwpEd;
+  const ed = editorNow();
   if (!hwp || !ed) return;
   let s;
   try { s = await ed.getDocumentState(); } catch { return; }

@@ -5,7 +5,7 @@
 import { state } from '../doc/state.js';
 import { toast } from '../ui/toast.js';
 import { uiLang } from '../lang.js';
-import { makeEditor, dropEditor } from './editor.js';
+import { makeEditor, dropEditor, editorNow, setEditor } from './editor.js';
 import { showWait, hideWait, showHolder, focusFrame } from './pane.js';
 import { hwpRefresh, hwpMeta } from './refresh.js';
 import { rebuildMenus } from './menus.js';
@@ -36,12 +36,11 @@ export async function hwpReloadEditor() {
 
 async function reload() {
   const hwp = state.hwp;
-  const old = state._hwpEd;
-  const oldBox = state._hwpBox;
+  const old = editorNow();
   if (!old) return false;
   if (!hwp) {
     // Nothing to carry over: the next document gets a new editor.
-    dropEditor(old, oldBox);
+    dropEditor();
     return true;
   }
   await hwpRefresh();
@@ -73,16 +72,15 @@ async function reload() {
     toast(text().failed + messageOf(e), true, 6000);
     return false;
   }
-  if (state.hwp !== hwp || state._hwpEd !== old) {
+  if (state.hwp !== hwp || editorNow() !== old) {
     dropEditor(made.ed, made.box);
     hold(false);
     hideWait();
     return false;
   }
   showHolder(made.box);
-  dropEditor(old, oldBox);
-  state._hwpEd = made.ed;
-  state._hwpBox = made.box;
+  dropEditor();
+  setEditor(made.ed, made.box);
   hwp.pages = pages || hwp.pages;
   hwp.keepDirty = !!hwp.keepDirty || wasDirty;
   hwp.dirty = wasDirty;

@@ -11,11 +11,11 @@ import { uiLang } from '../lang.js';
 import * as host from '../host.js';
 import { pathName, pathDir } from '../files/names.js';
 import { hwpRefresh, hwpMeta } from './refresh.js';
+import { editorNow } from './editor.js';
 import { FORMATS, hwpBase, nameForFormat, finalSaveName, stemLength } from './names.js';
 import { pdfFontNote } from '../svgpdf/fontset.js';
+import { getPref, setPref } from '../prefs.js';
 import { messageOf } from '../core/message.js';
-
-const PDF_FONTS_KEY = 'orvel-pdffonts';
 
 // Which formats can be written now: HWPX and PDF always; HWP when the
 // editor says it writes it (or, saying nothing, when the document is a
@@ -71,7 +71,7 @@ async function acceptLosses(ed, format) {
 // the PDF maker's options (local fonts). → true when written.
 export async function saveHwp(format, name, pdfOpts = {}) {
   const hwp = state.hwp;
-  const ed = state._hwpEd;
+  const ed = editorNow();
   if (!hwp || !ed) return false;
   try {
     let bytes;
@@ -118,9 +118,7 @@ const NOTES = {
 
 const canQueryFonts = () => typeof window.queryLocalFonts === 'function';
 
-function readPdfFontsPref() {
-  try { return localStorage.getItem(PDF_FONTS_KEY) !== '0'; } catch { return true; }
-}
+const readPdfFontsPref = () => getPref('pdfFonts');
 
 // The dialog's controls; `format` preselected, `typed` the name shown.
 function saveForm(hwp, format, typed) {
@@ -193,9 +191,7 @@ export async function saveHwpDialog(format) {
       continue;
     }
     const localFonts = fmt === 'pdf' && form.box.checked && canQueryFonts();
-    if (fmt === 'pdf') {
-      try { localStorage.setItem(PDF_FONTS_KEY, form.box.checked ? '1' : '0'); } catch { /* storage off */ }
-    }
+    if (fmt === 'pdf') setPref('pdfFonts', form.box.checked);
     return saveHwp(fmt, name, { useLocal: localFonts, lang: uiLang() });
   }
 }

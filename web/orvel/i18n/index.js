@@ -1,6 +1,7 @@
 // The interface languages: LANG, the switch, and the translation layer.
 // Menus and the HWP editor host follow a switch through onLangChange.
-import { LANG, LANG_KEY, EDITOR_LANG_KEY, switchLang } from './lang.js';
+import { LANG, switchLang } from './lang.js';
+import { setPref } from '../prefs.js';
 import { trAll } from './observe.js';
 
 export { LANG, uiLang, onLangChange, pickLang } from './lang.js';
@@ -15,10 +16,8 @@ export { UI_EN } from './en.js';
 // whole page again. Returns false when nothing changed.
 export function setLang(lang) {
   if ((lang !== 'ko' && lang !== 'en') || lang === LANG) return false;
-  try {
-    localStorage.setItem(LANG_KEY, lang);
-    localStorage.setItem(EDITOR_LANG_KEY, lang);
-  } catch { /* storage off: this page only */ }
+  setPref('lang', lang);
+  setPref('editorLang', lang);
   switchLang(lang);
   document.documentElement.lang = lang;
   trAll();

@@ -1,10 +1,7 @@
 // The interface language, "ko" or "en". Read once when the page starts: the
 // one chosen in the page ("orvel-lang"), else Korean when the browser's
 // language is Korean, else English. It changes only through setLang.
-
-export const LANG_KEY = 'orvel-lang';
-// The HWP editor reads its language from here when it loads.
-export const EDITOR_LANG_KEY = 'rhwp-locale';
+import { getPref } from '../prefs.js';
 
 // stored: the "orvel-lang" value (or null); browser: navigator.language.
 export function pickLang(stored, browser) {
@@ -13,9 +10,7 @@ export function pickLang(stored, browser) {
 }
 
 function startLang() {
-  let stored = null;
-  try { stored = localStorage.getItem(LANG_KEY); } catch { /* storage off */ }
-  return pickLang(stored, typeof navigator !== 'undefined' ? navigator.language : '');
+  return pickLang(getPref('lang'), typeof navigator !== 'undefined' ? navigator.language : '');
 }
 
 export let LANG = startLang();

@@ -1,7 +1,7 @@
 // What each menu item does, by id. An item whose command is not here (its
 // tool is not part of the page yet) stays in the menus, greyed, and its
 // keys do nothing. Other parts of the page add theirs with defineCommand.
-import { state } from '../doc/state.js';
+import { getPref, setPref } from '../prefs.js';
 import { $ } from '../ui/dom.js';
 import { openDialog } from '../ui/dialog.js';
 import { toggleTheme } from '../ui/theme.js';
@@ -46,12 +46,9 @@ function railTab(tab) {
   updateUI();
 }
 
-const AUTHOR_KEY = 'orvel-author';
-
 async function askAuthor() {
   const ko = uiLang() === 'ko';
-  let now = '';
-  try { now = localStorage.getItem(AUTHOR_KEY) || ''; } catch { now = ''; }
+  const now = getPref('author');
   const r = await openDialog({
     title: ko ? '주석 작성자 이름' : 'Comment author name',
     text: ko ? '새 주석에 붙는 이름입니다. 이 컴퓨터에만 저장됩니다.' : 'The name new comments carry. Kept on this computer only.',
@@ -60,10 +57,7 @@ async function askAuthor() {
   });
   if (!r || r.button !== 'ok') return;
   const name = String(r.values.name || '').trim().slice(0, 200);
-  try {
-    if (name) localStorage.setItem(AUTHOR_KEY, name); else localStorage.removeItem(AUTHOR_KEY);
-  } catch { /* storage off */ }
-  state.author = name;
+  setPref('author', name);
 }
 
 // The page number field of the floating bar takes the page to go to.

@@ -5,7 +5,7 @@ import { hooks } from '../doc/hooks.js';
 import { uiLang } from '../lang.js';
 import { tabList } from '../tabs/strip.js';
 import { syncOn } from '../tabs/sync.js';
-import { prefs } from './prefs.js';
+import { getPref } from '../prefs.js';
 
 export function railShown() {
   const rail = document.getElementById('rail');
@@ -38,7 +38,7 @@ export function pageFacts() {
     sync: !!syncOn(),
     tabs: tabList().length,
     served: /^https?:$/.test(location.protocol),
-    style: prefs.style(),
+    style: getPref('menuStyle'),
     lang: uiLang(),
   };
 }

@@ -12,7 +12,7 @@ import { cur, setModel } from './current.js';
 import { hasCommand, commandOf, defineCommand, setRailRevealer } from './commands.js';
 import { pageFacts } from './facts.js';
 import { tabToNewWindow, setSyncScroll, syncOn } from '../tabs/index.js';
-import { prefs, writePref, STYLE_KEY, NORAIL_KEY } from './prefs.js';
+import { getPref, setPref } from '../prefs.js';
 import { renderRibbon, refreshRibbon as redrawStates, toggleRibbonFold, initRibbon, setAfterFold, closeFloating } from './ribbon.js';
 import { wirePanels, closeMenus } from './panel.js';
 import { wireKeys, setNativeMenu } from './keys.js';
@@ -115,7 +115,7 @@ export function runMenu(id) {
 cur.run = runMenu;
 
 export function setMenuStyle(style) {
-  writePref(STYLE_KEY, style === 'classic' ? 'classic' : null);
+  setPref('menuStyle', style === 'classic' ? 'classic' : 'ribbon');
   closeFloating();
   buildMenus();
   setTimeout(refit, 60);
@@ -127,7 +127,7 @@ export function toggleNavPane(show) {
   if (!rail) return;
   const hide = show === undefined ? !rail.hidden : !show;
   rail.hidden = hide;
-  writePref(NORAIL_KEY, hide ? '1' : null);
+  setPref('noRail', hide);
   setTimeout(refit, 50);
   refreshRibbon();
 }
@@ -153,11 +153,11 @@ function install() {
 
   // Stored shape first, then the first build.
   const rail = document.getElementById('rail');
-  if (rail && prefs.noRail()) rail.hidden = true;
+  if (rail && getPref('noRail')) rail.hidden = true;
   initRibbon();
   setAfterFold(refit);
   const styleBtn = document.getElementById('bMenuStyle');
-  if (styleBtn) styleBtn.addEventListener('click', () => setMenuStyle(prefs.style() === 'classic' ? 'ribbon' : 'classic'));
+  if (styleBtn) styleBtn.addEventListener('click', () => setMenuStyle(getPref('menuStyle') === 'classic' ? 'ribbon' : 'classic'));
   onToolChange(() => refreshRibbon());
   document.addEventListener('fullscreenchange', () => { refreshRibbon(); scheduleSync(); });
   wirePanels();

@@ -6,7 +6,7 @@ import { dialogOpen } from '../ui/dialog.js';
 import { RIB_TABS, pickTab, tabGroups } from './ribbon-tabs.js';
 import { cur, inModel, live, checked, keyText, panelView } from './current.js';
 import { openMenu, closeMenus, menusOpen, menuAnchor } from './panel.js';
-import { prefs, writePref, TAB_KEY, FOLD_KEY } from './prefs.js';
+import { getPref, setPref } from '../prefs.js';
 import { icon } from './icons.js';
 
 const NARROW = '(max-width: 760px)';
@@ -130,7 +130,7 @@ function markTabs() {
 
 function selectTab(key) {
   ui.tab = key;
-  writePref(TAB_KEY, key);
+  setPref('ribbonTab', key);
   drawRibbon();
   markTabs();
 }
@@ -269,7 +269,7 @@ export function renderRibbon() {
   document.body.classList.toggle('menu-classic', classic());
   document.body.classList.toggle('rib-folded', ui.folded);
   const keys = ribbonTabs().map((t) => t.key);
-  ui.tab = pickTab(ui.tab || prefs.tab(), keys);
+  ui.tab = pickTab(ui.tab || getPref('ribbonTab'), keys);
   if (classic()) showFloating(false);
   drawTabs();
   drawToggles();
@@ -279,7 +279,7 @@ export function renderRibbon() {
 
 export function toggleRibbonFold() {
   ui.folded = !ui.folded;
-  writePref(FOLD_KEY, ui.folded ? '1' : null);
+  setPref('ribbonFolded', ui.folded);
   closeFloating();
   document.body.classList.toggle('rib-folded', ui.folded);
   drawToggles();
@@ -288,8 +288,8 @@ export function toggleRibbonFold() {
 }
 
 export function initRibbon() {
-  ui.folded = prefs.folded();
-  ui.tab = prefs.tab();
+  ui.folded = getPref('ribbonFolded');
+  ui.tab = getPref('ribbonTab');
   const quick = $('quickBar');
   if (quick) {
     for (const b of quick.querySelectorAll('[data-quick]')) {

@@ -20,13 +20,8 @@ import { exclusive } from './busy.js';
 import { splitRecords, pageFrames, remapRecords } from './remap.js';
 import { saveKept } from './prune.js';
 import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
+import { getPref } from '../prefs.js';
 import { messageOf } from '../core/message.js';
-
-const AUTHOR_KEY = 'orvel-author';
-function author() {
-  if (state.author) return String(state.author);
-  try { return localStorage.getItem(AUTHOR_KEY) || ''; } catch { return ''; }
-}
 
 // pdf-lib yields to the event loop every 100 objects while parsing by
 // default, which on a 2,000-page file costs about as much as the parse.
@@ -36,7 +31,7 @@ export const loadPdf = (bytes) => PDFDocument.load(bytes, { ignoreEncryption: tr
 async function withOverlay(bytes, comments) {
   let out = bytes;
   if (state.form.size && has('applyForm')) out = toBytes(await hooks.applyForm(out, { flatten: false })) || out;
-  if (comments.size) out = toBytes(await bakeRecords(out, comments, { flatten: false, author: author(), embedAll: !!state.embedAll })) || out;
+  if (comments.size) out = toBytes(await bakeRecords(out, comments, { flatten: false, author: getPref('author') })) || out;
   return out;
 }
 

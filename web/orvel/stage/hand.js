@@ -1,6 +1,7 @@
 // Panning the stage by hand: hold Space and drag, or drag with the middle
 // button. The press is taken before tools and annotations see it.
 import { state } from '../doc/state.js';
+import { hooks } from '../doc/hooks.js';
 import { focusTakesKeys } from '../ui/dom.js';
 import { dialogOpen } from '../ui/dialog.js';
 import { stageEl } from './pages.js';
@@ -11,7 +12,7 @@ let drag = null;
 
 function canArm(e) {
   return !e.ctrlKey && !e.metaKey && !e.altKey && !focusTakesKeys(e.target)
-    && !dialogOpen() && !!state.doc && !state.hwp && !state.slides;
+    && !dialogOpen() && !!state.doc && !state.hwp && !hooks.slidesOpen();
 }
 
 function disarm() {

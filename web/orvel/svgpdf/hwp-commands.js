@@ -9,17 +9,19 @@ import { updateUI } from '../ui/chrome.js';
 import { loadBytes } from '../app/load.js';
 import { hwpConfirmDiscard } from '../hwp/document.js';
 import { saveHwp } from '../hwp/save.js';
+import { editorNow } from '../hwp/editor.js';
+import { getPref } from '../prefs.js';
 import { leaveHwpLayout } from '../hwp/pane.js';
 import { rebuildMenus, defineHwpCommands } from '../hwp/menus.js';
 import { hwpBase } from '../hwp/names.js';
-import { hwpPdf, pdfFontsWanted } from './hwp.js';
+import { hwpPdf } from './hwp.js';
 import { askLocalFonts } from '../app/svg-pdf.js';
 import { messageOf } from '../core/message.js';
 
 // The PDF of the open HWP document, {bytes, report}. opts: useLocal, printing.
 export async function makeHwpPdf(opts = {}) {
   const hwp = state.hwp;
-  const ed = state._hwpEd;
+  const ed = editorNow();
   if (!hwp || !ed) throw new Error('no HWP document is open');
   if (opts.useLocal !== false) askLocalFonts();
   return hwpPdf(ed, hwp.name, { ...opts, progress: (s) => toast(s) });
@@ -29,7 +31,7 @@ export async function makeHwpPdf(opts = {}) {
 export async function hwpPdfDirect() {
   const hwp = state.hwp;
   if (!hwp) return false;
-  const useLocal = pdfFontsWanted();
+  const useLocal = getPref('pdfFonts');
   // Started within the click: a browser asks for permission only then.
   if (useLocal) askLocalFonts();
   // saveHwp shows the font note once the file is written.

@@ -9,8 +9,7 @@ import { scheduleSync } from '../report.js';
 import { toast } from '../ui/toast.js';
 import { uiLang } from '../lang.js';
 import * as host from '../host.js';
-
-export const SYNC_KEY = 'orvel-sync-scroll';
+import { getPref, setPref, prefKey } from '../prefs.js';
 
 let scroller = null;
 let lastTop = 0;
@@ -19,9 +18,7 @@ let expectTimer = 0;
 let acc = 0;
 const changeCbs = [];
 
-export function syncOn() {
-  try { return localStorage.getItem(SYNC_KEY) === '1'; } catch { return false; }
-}
+export const syncOn = () => getPref('syncScroll');
 
 export function onSyncChange(cb) { changeCbs.push(cb); }
 
@@ -102,7 +99,7 @@ function changed() {
 }
 
 export function setSyncScroll(on) {
-  try { localStorage.setItem(SYNC_KEY, on ? '1' : '0'); } catch { /* storage off */ }
+  setPref('syncScroll', on);
   changed();
   const ko = uiLang() === 'ko';
   toast(on
@@ -114,7 +111,7 @@ export function setSyncScroll(on) {
 export function wireSyncScroll() {
   if (!host.onSync(onMessage)) return;
   // Other windows turn it on or off through the shared setting.
-  window.addEventListener('storage', (e) => { if (e.key === SYNC_KEY) changed(); });
+  window.addEventListener('storage', (e) => { if (e.key === prefKey('syncScroll')) changed(); });
   syncHook();
   setInterval(syncHook, 1000);
 }

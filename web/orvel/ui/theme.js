@@ -1,15 +1,11 @@
-// Light and dark themes. A theme the user chose is kept under "tesk-theme";
-// without one the system's preference decides, and keeps deciding when it
-// changes.
-const KEY = 'tesk-theme';
+// Light and dark themes. A theme the user chose is kept (the "theme"
+// setting, read before the page starts by index.html too); without one the
+// system's preference decides, and keeps deciding when it changes.
+import { getPref, setPref } from '../prefs.js';
+
 const darkQuery = () => window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)');
 
-function stored() {
-  try {
-    const v = localStorage.getItem(KEY);
-    return v === 'dark' || v === 'light' ? v : null;
-  } catch { return null; }
-}
+const stored = () => getPref('theme');
 
 export function currentTheme() {
   const set = document.documentElement.dataset.theme;
@@ -27,6 +23,6 @@ export function applyStoredTheme() {
 export function toggleTheme() {
   const next = currentTheme() === 'dark' ? 'light' : 'dark';
   document.documentElement.dataset.theme = next;
-  try { localStorage.setItem(KEY, next); } catch { /* storage off: the choice lasts this session */ }
+  setPref('theme', next);
   return next;
 }
