@@ -235,7 +235,7 @@ test('pages come from a source one after the other, with progress in the printin
 });
 
 test('HWP documents: pages from the editor, title from the base name, the editor as producer', async () => {
-  const { hwpPdf } = await import('../../web/orvel/svgpdf/hwp.js');
+  const { hwpPdf } = await import('../../web/orvel/hwp/pdf.js');
   const { hwpBase } = await import('../../web/orvel/hwp/names.js');
   for (const [name, base] of [['보고서.HWPX', '보고서'], ['a.b.hwp', 'a.b'], ['.hwp', 'document'], ['notes.txt', 'notes.txt']]) {
     assert.equal(hwpBase(name), base);

@@ -34,7 +34,7 @@ const toastText = () => h.page.evaluate(() => document.getElementById('toast').t
 
 test('Save as PDF: the editor\'s pages with searchable text, named after the document, and a note on the fonts', async () => {
   const pages = await h.page.evaluate(() => window.__orvelHwp.state.hwp.pages);
-  const ok = await h.page.evaluate(async () => (await import('/orvel/svgpdf/hwp-commands.js')).hwpPdfDirect());
+  const ok = await h.page.evaluate(async () => (await import('/orvel/hwp/pdf-commands.js')).hwpPdfDirect());
   assert.equal(ok, true);
   const saved = await h.page.evaluate(() => window.__saved);
   assert.equal(saved.name, '보도자료.pdf');
@@ -79,7 +79,7 @@ test('Print (Ctrl+P with the caret in the editor): every editor page on its own 
 
 test('Convert to PDF and edit here: the PDF replaces the HWP document as an unsaved document', async () => {
   const pages = await h.page.evaluate(() => window.__orvelHwp.state.hwp.pages);
-  const ok = await h.page.evaluate(async () => (await import('/orvel/svgpdf/hwp-commands.js')).hwpToWorkbench());
+  const ok = await h.page.evaluate(async () => (await import('/orvel/hwp/pdf-commands.js')).hwpToWorkbench());
   assert.equal(ok, true);
   const st = await h.page.evaluate(() => {
     const s = window.__orvelHwp.state;

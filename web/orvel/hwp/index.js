@@ -12,7 +12,7 @@ import { hwpPane } from './pane.js';
 import { hwpDropRelay } from './drop.js';
 import { defineHwpCommands } from './menus.js';
 // Save as PDF, Print and Convert to PDF: the page's SVG-to-PDF maker.
-import '../svgpdf/hwp-commands.js';
+import './pdf-commands.js';
 
 provide('openHwp', openHwp);
 provide('leaveHwp', leaveHwp);

@@ -1,20 +1,21 @@
 // The HWP document's PDF paths in the page: the PDF maker behind the host's
 // Save as PDF, the menu commands Save as PDF (directly), Print, and Convert
-// to PDF and edit here.
+// to PDF and edit here. The pages go through the page's SVG-to-PDF maker
+// (app/svg-pdf.js).
 import { state } from '../doc/state.js';
 import { provide, has, hooks } from '../doc/hooks.js';
 import { toast } from '../ui/toast.js';
 import { el } from '../ui/dom.js';
 import { updateUI } from '../ui/chrome.js';
 import { loadBytes } from '../app/load.js';
-import { hwpConfirmDiscard } from '../hwp/document.js';
-import { saveHwp } from '../hwp/save.js';
-import { editorNow } from '../hwp/editor.js';
+import { hwpConfirmDiscard } from './document.js';
+import { saveHwp } from './save.js';
+import { editorNow } from './editor.js';
 import { getPref } from '../prefs.js';
-import { leaveHwpLayout } from '../hwp/pane.js';
-import { rebuildMenus, defineHwpCommands } from '../hwp/menus.js';
-import { hwpBase } from '../hwp/names.js';
-import { hwpPdf } from './hwp.js';
+import { leaveHwpLayout } from './pane.js';
+import { rebuildMenus, defineHwpCommands } from './menus.js';
+import { hwpBase } from './names.js';
+import { hwpPdf } from './pdf.js';
 import { askLocalFonts } from '../app/svg-pdf.js';
 import { messageOf } from '../core/message.js';
 

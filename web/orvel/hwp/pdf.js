@@ -1,7 +1,7 @@
 // HWP documents to PDF through the editor's page pictures. No DOM: Node
 // tests use it directly.
 import { pagesToPdf } from '../app/svg-pdf.js';
-import { hwpBase } from '../hwp/names.js';
+import { hwpBase } from './names.js';
 
 export const HWP_PRODUCER = 'Orvel (rhwp)';
 
