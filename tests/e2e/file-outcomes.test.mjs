@@ -15,6 +15,7 @@ import { join } from 'node:path';
 import { startOrvel, makeSession } from './lib/orvel.mjs';
 import { attach, waitFor } from './lib/cdp.mjs';
 import { tinyPdf } from './lib/pdf.mjs';
+import { imageBomb, contentBomb, badXref, trailerWithoutRoot, pageTreeLoop, nestedArrays } from './lib/bad-pdfs.mjs';
 
 const PYTHON = '/usr/bin/python3';
 const OUTCOME_MS = 10000;
@@ -69,6 +70,12 @@ const answerPassword = (typed, file) => async (tab) => {
   await tab.evaluate(`import('/orvel/doc/working.js').then((m) => m.bytesReady()).then(() => true)`);
   assert.deepEqual(await tab.evaluate('window.__errorsShown'), [], 'no error after the password');
 };
+
+// For rows whose file must also be drawn, not only counted: waits in the
+// new tab until its first page is on screen (the renderer is watched
+// meanwhile).
+const firstPageDrawn = (tab) => waitFor(() => tab.evaluate(`import('/orvel/doc/state.js')
+  .then(({ state }) => !!(state.pages[0] && state.pages[0].rendered))`), { timeout: OUTCOME_MS, what: 'the first page drawn' });
 
 // Each row: name; make(dir) writes the fixture into dir (with real tools)
 // and answers its file name; via: 'cli' (default: a later launch names it)
@@ -131,6 +138,15 @@ const CASES = [
     inTab: answerPassword('p\u00aa\u00adw', 'saslprep.pdf'),
     expect: { pages: 2 },
   },
+  // Streams unpacking to gigabytes: the page shows without them.
+  { name: 'a PDF whose picture unpacks to 1.5 GB', make: (dir) => imageBomb(dir, 'image-bomb.pdf', 1.5), inTab: firstPageDrawn, expect: { pages: 'qpdf' } },
+  { name: 'a PDF whose content stream unpacks to 1 GB', make: (dir) => contentBomb(dir, 'content-bomb.pdf', 1), inTab: firstPageDrawn, expect: { pages: 'qpdf' } },
+  // Damaged cross-reference sections, repaired from the objects in the file.
+  { name: 'a PDF whose content stream\'s cross-reference entry points beside it', make: (dir) => badXref(dir), inTab: firstPageDrawn, expect: { pages: 'qpdf' } },
+  { name: 'a PDF whose trailer names no catalog (qpdf gives up too)', make: (dir) => trailerWithoutRoot(dir), inTab: firstPageDrawn, expect: { pages: 1 } },
+  // Pages pdf.js cannot draw.
+  { name: 'a PDF whose page tree loops back to its root', make: (dir) => pageTreeLoop(dir), expect: { perPage: true } },
+  { name: 'a PDF whose content stream nests arrays 100,000 deep', make: (dir) => nestedArrays(dir), expect: { perPage: true } },
   // Rows for further fixtures go here.
 ];
 

@@ -113,6 +113,8 @@ const KO_FILES = {
   "Couldn't read this PDF — it may be encrypted or damaged.": '이 PDF를 읽을 수 없습니다 — 암호가 걸렸거나 손상됐을 수 있습니다.',
   'This file is empty.': '빈 파일입니다.',
   'This PDF has no pages.': '쪽이 없는 PDF입니다.',
+  'Parts of this PDF that unpack to too much data are left out.': '풀면 너무 커지는 부분은 빼고 보여 줍니다.',
+  "This page couldn't be drawn": '이 쪽을 그리지 못했습니다',
   'Saving is unavailable.': '저장할 수 없습니다.',
   "Watermarks, page numbers and headers/footers become a permanent part of the pages and can't be edited after the file is reopened.": '워터마크, 쪽 번호, 머리말·꼬리말은 쪽의 일부가 되어 파일을 다시 열면 고칠 수 없습니다.',
   "Your organization's protection on this document doesn't allow saving changes.": '조직의 보호 설정 때문에 이 문서의 변경 내용을 저장할 수 없습니다.',

@@ -7,6 +7,9 @@
 // full pdf-lib road. No DOM.
 import { PDFObjectParser, PDFContext, PDFDict, PDFArray, PDFRef, PDFName, PDFNumber, PDFRawStream, decodePDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { ascii, skipWhite, readInt, matchWord, objectHeader, latin1, concat, scanObject } from './pdfscan.js';
+import { rebuildXref } from './xref-repair.js';
+import { inflate } from '../pdf/inflate.js';
+import '../pdf/decode-limit.js';
 
 const MAX_SECTIONS = 4096;
 const MAX_OBJECTS = 8e6;
@@ -68,30 +71,6 @@ function decoded(stream, limit = MAX_INFLATED) {
   return out;
 }
 
-// zlib data inflated by the platform. Written and read directly: through
-// a Blob and a Response it takes four times as long.
-// Stops past `limit` bytes of output.
-async function inflate(bytes, limit) {
-  const ds = new DecompressionStream('deflate');
-  const w = ds.writable.getWriter();
-  w.write(bytes).catch(() => {});
-  w.close().catch(() => {});
-  const r = ds.readable.getReader();
-  const parts = [];
-  let len = 0;
-  for (;;) {
-    const { done, value } = await r.read();
-    if (done) break;
-    parts.push(value);
-    len += value.length;
-    if (len > limit) {
-      r.cancel().catch(() => {});
-      throw Object.assign(new Error('object stream too large'), { tooLarge: true });
-    }
-  }
-  return concat(parts);
-}
-
 function indexObjectStream(raw, data, n) {
   const count = num(raw.dict.get(N('N')));
   const first = num(raw.dict.get(N('First')));
@@ -126,7 +105,9 @@ export async function openRaw(bytes) {
 
 export class RawPdf {
   // bytes: the whole file (kept, never changed). opts.maxInflated: the
-  // most one object stream may inflate to.
+  // most one object stream may inflate to. opts.rebuild: the table is
+  // rebuilt from the objects found in the bytes (see rebuildXref) instead
+  // of read through the file's cross-reference sections.
   constructor(bytes, opts = {}) {
     this.bytes = bytes;
     this.maxInflated = Math.min(opts.maxInflated || MAX_INFLATED, MAX_INFLATED);
@@ -138,7 +119,9 @@ export class RawPdf {
     this.trailer = null; // the newest trailer
     this.startxref = 0;
     this.xrefIsStream = false;
-    this.readXref();
+    this.repaired = false;
+    if (opts.rebuild) rebuildXref(this);
+    else this.readXref();
   }
 
   readXref() {

@@ -3,6 +3,7 @@
 // object streams, is an empty array (or there is none). Anything the look
 // cannot read for sure (another filter, a damaged or encrypted stream)
 // counts as "may hold comments", and the full parse decides.
+import { inflate } from './inflate.js';
 
 const enc = (s) => [...s].map((c) => c.charCodeAt(0));
 const ANNOTS = enc('/Annots');
@@ -105,22 +106,14 @@ export function mayHoldComments(bytes) {
   return indexOfBytes(bytes, OBJSTM, 0) >= 0 || annotsNotEmpty(bytes);
 }
 
-async function inflate(data, budget) {
-  const ds = new DecompressionStream('deflate');
-  const reader = new Blob([data]).stream().pipeThrough(ds).getReader();
-  const parts = [];
-  let size = 0;
-  for (;;) {
-    const { value, done } = await reader.read();
-    if (done) break;
-    size += value.length;
-    if (size > budget) { reader.cancel().catch(() => {}); return null; }
-    parts.push(value);
+// The stream's bytes inflated, or null past the budget.
+async function inflateWithin(data, budget) {
+  try {
+    return await inflate(data, budget);
+  } catch (e) {
+    if (e.tooLarge) return null;
+    throw e;
   }
-  const out = new Uint8Array(size);
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
-  return out;
 }
 
 // The packed bytes of the object stream whose dictionary names /ObjStm at
@@ -188,7 +181,7 @@ export async function mayHoldCommentsDeep(bytes) {
       const stm = streams[next++];
       let plain;
       try {
-        plain = stm.flate ? await inflate(stm.data, share) : stm.data;
+        plain = stm.flate ? await inflateWithin(stm.data, share) : stm.data;
       } catch {
         plain = null;  // damaged or encrypted
       }

@@ -3,15 +3,16 @@
 // is far from view so a long document at high zoom stays within memory.
 import { state } from '../doc/state.js';
 import { callHook, has } from '../doc/hooks.js';
-import { annotationModes } from '../doc/pdfjs.js';
+import { annotationModes, MAX_CANVAS_PIXELS } from '../doc/pdfjs.js';
 import { $, el } from '../ui/dom.js';
 import { clampScale, ZOOM_STEP } from '../core/zoom.js';
 import { takeCanvas, giveBack, keepReady, imageOf, dropImage } from './bitmaps.js';
 import { drawPage } from './draw.js';
+import { pageFailed, pageDrawn, isCancel } from './page-fail.js';
 
-// Largest bitmap of one page, in device pixels (64 MB at 4 bytes a pixel).
-// Beyond it the page renders at a lower pixel ratio and CSS stretches it.
-export const MAX_CANVAS_PIXELS = 16777216;
+// Largest bitmap of one page (see doc/pdfjs.js). Beyond it the page
+// renders at a lower pixel ratio and CSS stretches it.
+export { MAX_CANVAS_PIXELS };
 
 // Pages rendered when they come within this distance of the visible area,
 export const RENDER_MARGIN = '400px';
@@ -236,7 +237,12 @@ export async function renderPage(i, atOnce = false) {
   const doc = state.doc;
   if (!p || !doc) return;
   let page;
-  try { page = await getPage(i); } catch { return; }
+  try {
+    page = await getPage(i);
+  } catch (e) {
+    if (state.pages[i] === p && state.doc === doc) pageFailed(i, e);
+    return;
+  }
   if (state.pages[i] !== p || state.doc !== doc) return;
   cancelRender(p);
   const scale = state.scale;
@@ -244,6 +250,7 @@ export async function renderPage(i, atOnce = false) {
   const k = bitmapRatio(vp);
   const canvas = takeCanvas(...bitmapSize(vp, k));
   const modes = annotationModes();
+  const since = performance.now();
   const task = drawPage(doc, page, {
     canvasContext: canvas.getContext('2d', { alpha: false }),
     viewport: vp,
@@ -254,11 +261,12 @@ export async function renderPage(i, atOnce = false) {
   p.task = task;
   try {
     await task.promise;
-  } catch {
+  } catch (e) {
     // Cancelled (a newer render or the page left the view) or broken: the
-    // page keeps what it showed.
+    // page keeps what it showed; a broken one says so.
     if (p.task === task) p.task = null;
     giveBack(canvas);
+    if (!isCancel(e) && state.pages[i] === p && state.doc === doc) pageFailed(i, e);
     return;
   }
   if (p.task !== task || state.pages[i] !== p || state.doc !== doc) {
@@ -271,6 +279,7 @@ export async function renderPage(i, atOnce = false) {
     return;
   }
   showBitmap(i, p, imageOf(canvas), scale);
+  pageDrawn(i, page, since);
 }
 
 // An image of the page made elsewhere (by imageOf, for a first-page
