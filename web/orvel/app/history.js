@@ -14,7 +14,7 @@ import { newChangeId } from '../doc/changes.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { callHook } from '../doc/hooks.js';
-import { exclusive } from '../pages/busy.js';
+import { exclusive } from './busy.js';
 import { loadBytes } from './load.js';
 
 export const MAX_HISTORY = 30;

@@ -4,7 +4,7 @@ import { state } from '../doc/state.js';
 import { $ } from '../ui/dom.js';
 import { applyStoredTheme } from '../ui/theme.js';
 import { showRailTab } from '../ui/chrome.js';
-import { wireFloatBar } from '../ui/floatbar.js';
+import { wireFloatBar } from '../stage/floatbar.js';
 import { stageEl, rerenderVisible } from '../stage/pages.js';
 import { wireZoomGestures, setFit, applyFit } from '../stage/zoom.js';
 import { wireSingleViewWheel } from '../stage/view.js';

@@ -3,16 +3,14 @@
 // Works on a pdf-lib context (the document parsed with its encryption
 // ignored). No DOM.
 import { PDFDict, PDFName, PDFNumber, PDFBool, PDFString, PDFHexString, PDFArray, PDFRef } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { PERM_TEXT } from '../files/notices.js';
+import { PERM_KEYS, PERM_TEXT } from './perms.js';
 
-export { PERM_TEXT };
+export { PERM_KEYS, PERM_TEXT };
 
 // The standard's 32-byte password padding.
 export const PDF_PAD = Uint8Array.of(
   0x28, 0xbf, 0x4e, 0x5e, 0x4e, 0x75, 0x8a, 0x41, 0x64, 0x00, 0x4e, 0x56, 0xff, 0xfa, 0x01, 0x08,
   0x2e, 0x2e, 0x00, 0xb6, 0xd0, 0x68, 0x3e, 0x80, 0x2f, 0x0c, 0xa9, 0xfe, 0x64, 0x53, 0x69, 0x7a);
-
-export const PERM_KEYS = ['print', 'modify', 'copy', 'annotate', 'forms', 'assemble'];
 
 // Raw bytes of a literal string as the standard reads them (pdf-lib keeps
 // the text between the parentheses with its escapes).

@@ -1,6 +1,7 @@
 // Notices for files that cannot be opened, in both interface languages. No
 // DOM: each notice is {title, lead, hint}, where lead is a list of text
 // pieces and {bold} marks the file name.
+import { PERM_TEXT } from '../crypt/perms.js';
 
 const odd = (name) => !/\.(doc|dot)$/i.test(name);
 
@@ -81,15 +82,6 @@ export function slidesQuestion(count, lang = 'en') {
 }
 
 // What a document's author did not allow, for the message on opening it.
-export const PERM_TEXT = {
-  print: 'printing',
-  modify: 'changing the document',
-  copy: 'copying its text and pictures',
-  annotate: 'adding comments or signatures',
-  forms: 'filling in forms',
-  assemble: 'inserting, deleting or rotating pages',
-};
-
 export function restrictionsMessage(perms) {
   if (!perms) return '';
   const missing = Object.keys(PERM_TEXT).filter((k) => perms[k] === false);

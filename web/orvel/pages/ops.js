@@ -12,7 +12,8 @@ import { pageMap, shownSize, normRotation } from '../pdf/geometry.js';
 import { readBytes, desktopFiles } from '../files/read.js';
 import { isPdfFile, isImageFile, isMipName } from '../files/kinds.js';
 import { addImagePage } from '../files/pictures.js';
-import { structural, loadPdf } from './structural.js';
+import { structural } from './structural.js';
+import { loadPdf } from '../pdf/load.js';
 import { quickRotate, quickMove, quickDelete } from './quick.js';
 
 const plural = (n, one, many) => n + (n === 1 ? one : many);

@@ -7,7 +7,6 @@
 // move and delete on a document with nothing in its overlay rewrite the
 // bytes directly instead (quick.js), to the same effect, about ten times
 // faster on long documents.
-import { PDFDocument } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { state } from '../doc/state.js';
 import { hooks, has, callHook } from '../doc/hooks.js';
 import { toBytes } from '../host.js';
@@ -16,16 +15,13 @@ import { updateUI } from '../ui/chrome.js';
 import { pushHistory, dropHistory, withDropNote } from '../app/history.js';
 import { loadBytes } from '../app/load.js';
 import { bakeRecords } from '../pdf/bake.js';
-import { exclusive } from './busy.js';
+import { loadPdf } from '../pdf/load.js';
+import { exclusive } from '../app/busy.js';
 import { splitRecords, pageFrames, remapRecords } from './remap.js';
 import { saveKept } from './prune.js';
 import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
 import { getPref } from '../prefs.js';
 import { messageOf } from '../core/message.js';
-
-// pdf-lib yields to the event loop every 100 objects while parsing by
-// default, which on a 2,000-page file costs about as much as the parse.
-export const loadPdf = (bytes) => PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false, parseSpeed: Infinity });
 
 // The comments and typed form values written into the bytes, not flattened.
 async function withOverlay(bytes, comments) {

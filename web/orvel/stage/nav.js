@@ -8,7 +8,7 @@ import { stageEl, sizePage, renderPage, nearRects } from './pages.js';
 import { applyViewMode, finishStage } from './frames.js';
 import { applyFit } from './zoom.js';
 import { markThumbs, thumbOf } from './thumbs.js';
-import { updateUI } from '../ui/chrome.js';
+import { updateUI, onUpdateUI } from '../ui/chrome.js';
 
 // The pages an operation acts on: the selection in ascending order, or the
 // current page.
@@ -27,6 +27,7 @@ export function refreshSelection() {
   markThumbs();
   updatePageIndicator();
 }
+onUpdateUI(refreshSelection);
 
 // While the stage scrolls to a page it was sent to, the scroll does not
 // pick the current page: the page asked for stays current even when another

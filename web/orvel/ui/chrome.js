@@ -6,7 +6,12 @@ import { callHook } from '../doc/hooks.js';
 import { docLine } from '../core/names.js';
 import { $ } from './dom.js';
 import { scheduleSync } from '../report.js';
-import { refreshSelection } from '../stage/nav.js';
+
+// What follows the state along with the frame: the stage's selection marks
+// and page number register here (the stage sits above ui/ and imports it,
+// so ui/ cannot call into the stage).
+const followers = [];
+export function onUpdateUI(fn) { followers.push(fn); }
 
 export function updateUI() {
   const name = $('docName');
@@ -20,7 +25,7 @@ export function updateUI() {
   }
   const undo = $('bUndo');
   if (undo) undo.disabled = !state.history.length;
-  refreshSelection();
+  for (const fn of followers) fn();
   scheduleSync();
   callHook('refreshRibbon');
 }

@@ -2,9 +2,9 @@
 // nothing has happened for a while, unless the pointer or the keyboard
 // focus is on it.
 import { state } from '../doc/state.js';
-import { $ } from './dom.js';
-import { goto } from '../stage/nav.js';
-import { zoomStep, setFit, fitWidth } from '../stage/zoom.js';
+import { $ } from '../ui/dom.js';
+import { goto } from './nav.js';
+import { zoomStep, setFit, fitWidth } from './zoom.js';
 
 const IDLE_MS = 2500;
 
