@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { MENUS, ITEMS } from '../../web/orvel/menu/menus.js';
 import { menuModel, tidyMenu, nativeModel, menuState, commandsOf, kbdLabel, accelMatches, itemOn, SEP } from '../../web/orvel/menu/model.js';
 import { RIB_TABS, pickTab, tabGroups } from '../../web/orvel/menu/ribbon-tabs.js';
+import { TOOL_COMMANDS } from '../../web/orvel/annot/records.js';
 
 const NO_DOC = { doc: false, pages: 0, current: 0, sel: 0, region: false, undo: false, tool: 'select', view: 'cont', fit: 'custom', rail: true, tabs: 1, lang: 'en', style: 'ribbon' };
 const WITH_DOC = { ...NO_DOC, doc: true, pages: 5, current: 2 };
@@ -151,6 +152,13 @@ test('the table: unique ids, both languages everywhere, ribbon buttons name real
     assert.ok(t.en && t.ko && MENUS.some((m) => m.key === t.menu), t.key);
     for (const g of t.groups) for (const id of g) assert.ok(id.startsWith('@') || ITEMS.has(id), t.key + ': ' + id);
   }
+});
+
+test('every item choosing a tool the annotation layer draws has its command, under the item\'s id', () => {
+  // The annotation layer defines these commands (annot/index.js); redaction
+  // draws nothing yet, so its item stays greyed.
+  const chosen = [...ITEMS.values()].filter((x) => x.o.tool && x.o.tool !== 'redact').map((x) => [x.id, x.o.tool]);
+  assert.deepEqual(Object.entries(TOOL_COMMANDS).sort(), chosen.sort());
 });
 
 test('accelerator display', () => {

@@ -9,7 +9,7 @@ import { stageEl } from '../stage/pages.js';
 import { readAnnots } from '../pdf/import.js';
 import { bakeRecords } from '../pdf/bake.js';
 import { setFontNotice } from '../pdf/fonts.js';
-import { nextAnnoId, INK_TOOLS } from './records.js';
+import { nextAnnoId, INK_TOOLS, TOOL_COMMANDS } from './records.js';
 import { findAnno } from './store.js';
 import { renderOverlay } from './render.js';
 import { selectAnno, removeAnno, pressRecord } from './select.js';
@@ -19,7 +19,9 @@ import { buildToolbar } from './toolbar.js';
 import { placeOnCurrent } from './place.js';
 import { openStamp } from './stamp.js';
 import { openSignature } from './signature.js';
+import { askAuthor } from './author.js';
 import { getPref } from '../prefs.js';
+import { defineCommand } from '../app/commands.js';
 
 function wireOverlay(i, overlay) {
   overlay.addEventListener('pointerdown', (e) => {
@@ -97,6 +99,11 @@ provide('bake', (bytes, opts = {}) => {
 setFontNotice((m) => toast(m));
 buildToolbar();
 wireKeys();
+
+for (const [id, tool] of Object.entries(TOOL_COMMANDS)) defineCommand(id, () => setTool(tool));
+defineCommand('stamp', () => openStamp());
+defineCommand('sign', () => openSignature());
+defineCommand('author', () => askAuthor());
 
 if (window.__orvelWantTest) {
   window.__orvelAnnot = { setTool, selectAnno, removeAnno, placeOnCurrent, openStamp, openSignature, startEditing, findAnno };

@@ -10,6 +10,14 @@ export const TEXT_MARK_TOOLS = ['highlight', 'underline', 'strike'];
 export const INK_TOOLS = ['pen', 'text', 'highlight', 'marker', 'underline', 'strike', 'note', 'redact', 'edittext', ...SHAPE_TOOLS];
 export const BOXED = new Set(['text', 'note', 'stamp', 'image', 'edit', 'redact']);
 
+// The menu items that choose a drawing tool, by item id, and their tools.
+// Redaction ("tRedact") and text editing draw nothing yet: their items stay
+// greyed.
+export const TOOL_COMMANDS = {
+  tSelect: 'select', tPen: 'pen', tText: 'text', tHighlight: 'highlight', tUnderline: 'underline', tStrike: 'strike',
+  tMarker: 'marker', tNote: 'note', tRect: 'rect', tEllipse: 'ellipse', tLine: 'line', tArrow: 'arrow',
+};
+
 // How much of a record (in points, or all of it when smaller) must stay on
 // its page when it is dragged.
 export const KEEP_ON_PAGE = 16;

@@ -11,7 +11,7 @@ import { encryptPdf } from './encrypt.js';
 import { makeGate } from './gate.js';
 import { askPassword } from './prompt.js';
 import { openProtect } from './protect.js';
-import { defineCommand } from '../menu/commands.js';
+import { defineCommand } from '../app/commands.js';
 
 export const gate = makeGate({ state, ask: askPassword, toast, refresh: updateUI });
 

@@ -19,6 +19,9 @@ const DEFAULTS = {
   drawComments: noop,
   syncDesktopMenu: noop,
   refreshRibbon: noop,
+  buildMenus: noop,        // the menus and ribbon rebuilt for the mode (an HWP document opened or left)
+  closeMenus: noop,        // the page's open menu and floating ribbon closed (a press in the editor's frame)
+  frameKeyDown: () => false, // (keydown in a frame of the page) → true when the menus ran an accelerator
   clearDiff: noop,
   hwpMeta: () => '',       // details line while an HWP document is shown
   hwpRibRefresh: noop,     // the HWP ribbon takes the editor's item states

@@ -3,8 +3,7 @@
 import { state } from '../doc/state.js';
 import { hooks } from '../doc/hooks.js';
 import { uiLang } from '../lang.js';
-import { tabList } from '../tabs/strip.js';
-import { syncOn } from '../tabs/sync.js';
+import { tabList, syncOn } from '../tabs/index.js';
 import { getPref } from '../prefs.js';
 
 export function railShown() {

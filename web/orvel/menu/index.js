@@ -9,20 +9,20 @@ import * as host from '../host.js';
 import { uiLang } from '../lang.js';
 import { menuModel, nativeModel, menuState, itemOn } from './model.js';
 import { cur, setModel } from './current.js';
-import { hasCommand, commandOf, defineCommand, setRailRevealer } from './commands.js';
+import { hasCommand, commandOf, defineCommand } from '../app/commands.js';
+import { setRailRevealer } from './commands.js';
 import { pageFacts } from './facts.js';
 import { tabToNewWindow, setSyncScroll, syncOn } from '../tabs/index.js';
 import { getPref, setPref } from '../prefs.js';
 import { renderRibbon, refreshRibbon as redrawStates, toggleRibbonFold, initRibbon, setAfterFold, closeFloating } from './ribbon.js';
 import { wirePanels, closeMenus } from './panel.js';
-import { wireKeys, setNativeMenu } from './keys.js';
+import { wireKeys, setNativeMenu, onFrameKeyDown } from './keys.js';
 import { wireTips } from './tips.js';
 import { openShortcuts } from './shortcuts.js';
 import { setLanguage, onLanguage } from './lang-link.js';
 import { onToolChange } from '../annot/tools.js';
 
-export { defineCommand, toggleRibbonFold };
-export { onFrameKeyDown } from './keys.js';
+export { toggleRibbonFold, onFrameKeyDown };
 
 const refit = () => { if (state.fit !== 'custom') applyFit(); };
 
@@ -165,7 +165,9 @@ function install() {
   wireTips();
   provide('refreshRibbon', refreshRibbon);
   provide('syncDesktopMenu', syncDesktopMenu);
-  if ('closeMenus' in hooks) provide('closeMenus', () => { closeMenus(false); closeFloating(); });
+  provide('buildMenus', buildMenus);
+  provide('closeMenus', () => { closeMenus(false); closeFloating(); });
+  provide('frameKeyDown', onFrameKeyDown);
   onLanguage(() => buildMenus());
   if (host.hasMenu()) {
     setNativeMenu(true);

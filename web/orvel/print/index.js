@@ -5,7 +5,7 @@ import { hooks, provide } from '../doc/hooks.js';
 import { pdfjsOpen } from '../doc/pdfjs.js';
 import { toast, hideToast } from '../ui/toast.js';
 import { exportBytes } from '../app/save.js';
-import { defineCommand } from '../menu/commands.js';
+import { defineCommand } from '../app/commands.js';
 import { preparingMessage, PRINT_DPI } from './sheets.js';
 import { sheetPictures } from './render.js';
 import { showPrintSet, removePrintSet } from './printset.js';

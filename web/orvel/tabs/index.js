@@ -9,7 +9,7 @@ import { planTabs } from './route.js';
 import { wireTabStrip } from './strip.js';
 import { wireSyncScroll } from './sync.js';
 
-export { tabToNewWindow } from './strip.js';
+export { tabToNewWindow, tabList } from './strip.js';
 export { setSyncScroll, syncOn } from './sync.js';
 
 // The tab holds a document of its own (an HWP document, or any PDF but the example).
