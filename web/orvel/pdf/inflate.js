@@ -7,6 +7,7 @@
 // unpacks to more than PIECE × 1032 bytes (deflate's greatest ratio).
 // Written and read directly: through a Blob and a Response it took four
 // times as long. No DOM.
+import { concatBytes } from '../core/bytes.js';
 
 const PIECE = 16 * 1024;
 
@@ -52,9 +53,5 @@ export async function inflate(bytes, limit, opts = {}) {
     throw e;
   }
   if (opts.count) return len;
-  if (parts.length === 1) return parts[0];
-  const out = new Uint8Array(len);
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
-  return out;
+  return parts.length === 1 ? parts[0] : concatBytes(parts);
 }
