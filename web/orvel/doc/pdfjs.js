@@ -184,12 +184,15 @@ function joined(bytes, tail) {
   };
 }
 
-// Opens by range the bytes followed by tail (a large file with an update
-// appended). Bytes that pdf.js needs more appended to (see pdfjsInput)
-// are not opened this way: the promise rejects.
+// Opens bytes the caller keeps followed by tail (a file with an update of
+// the caller's own appended): a small file as one copy, a large one by
+// range without joining the two. The bytes are looked at as pdfjsOpenKept
+// looks at them, once for both; bytes that pdf.js needs more appended to
+// (see pdfjsInput) are not opened this way: the promise rejects.
 export async function pdfjsOpenJoined(bytes, tail) {
   if ((await keptInput(bytes)).tail) throw new Error('the file needs more than this update');
-  return openByRange(bytes.length + tail.length, joined(bytes, tail), {});
+  const n = bytes.length + tail.length;
+  return n < RANGE_FROM ? openDoc(concat([bytes, tail]), {}) : openByRange(n, joined(bytes, tail), {});
 }
 
 // A document of `length` bytes that pdf.js reads by range; read(begin, end)

@@ -24,7 +24,8 @@ import { inflate, TooLarge } from './inflate.js';
 export const MAX_UNPACKED = 64 * 1024 * 1024;
 export const MAX_RATIO = 20;
 // Pictures pdf.js draws: up to 8192 × 8192 pixels (a 600 dpi A4 scan is
-// 4960 × 7016).
+// 4960 × 7016). pdf.js unpacks a picture whole before scaling it down: one
+// of 8000 × 8000 RGB pixels took the renderer to 0.96 GB in the shell.
 export const MAX_IMAGE_PIXELS = 2 ** 26;
 
 // How far before its "stream" keyword an object's header may be.
@@ -95,9 +96,10 @@ function headerBefore(bytes, before) {
 
 // Every stream of the bytes with its object's number, its dictionary's
 // entries (as scanObject gives them) and where its data lies: from the
-// end of line after "stream" to "endstream", or to its /Length when that
-// reaches further (data may hold the word; pdf.js takes a /Length that
-// ends before "endstream"). length(text) resolves an indirect /Length.
+// end of line after "stream" for its /Length when "endstream" follows
+// there, else to the next "endstream" (as pdf.js takes it). The data
+// itself is not looked through then: a 100 MB file of pictures is read in
+// a few milliseconds. length(text) resolves an indirect /Length.
 export function listStreams(bytes, length = () => undefined) {
   const out = [];
   for (let s = nextStream(bytes, 0); s >= 0 && out.length < MAX_STREAMS; s = nextStream(bytes, s + 1)) {
@@ -121,11 +123,18 @@ export function listStreams(bytes, length = () => undefined) {
       const span = keys.get(key);
       return span ? ascii(bytes, span[0], span[1]).trim() : undefined;
     };
-    const e = nextEndstream(bytes, from);
-    let to = e < 0 ? bytes.length : e;
     const lenText = text('Length');
     const len = /^\d+$/.test(lenText || '') ? Number(lenText) : length(lenText);
-    if (Number.isInteger(len) && len >= 0 && from + len <= bytes.length) to = Math.max(to, from + len);
+    let to = -1;
+    if (Number.isInteger(len) && len >= 0 && from + len <= bytes.length) {
+      let q = from + len;
+      while (q < bytes.length && q < from + len + 4 && isWhite(bytes[q])) q++;
+      if (wordAt(bytes, q, ENDSTREAM)) to = from + len;
+    }
+    if (to < 0) {
+      const e = nextEndstream(bytes, from);
+      to = e < 0 ? bytes.length : e;
+    }
     out.push({ n: head[0], gen: head[1], text, from, to });
     s = Math.max(s, to - 1);
   }

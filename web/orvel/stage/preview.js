@@ -11,7 +11,7 @@
 // away as soon as the stage has painted the page itself, or the file turns
 // out not to open. The document shown until then is not touched.
 import { state } from '../doc/state.js';
-import { pdfjsOpen, pdfjsOpenJoined, annotationModes, RANGE_FROM } from '../doc/pdfjs.js';
+import { pdfjsOpenJoined, annotationModes, RANGE_FROM } from '../doc/pdfjs.js';
 import { firstPageView, MIN_PAGES, MIN_PAGES_BY_RANGE } from '../pdf/first-page.js';
 import { $, el } from '../ui/dom.js';
 import { bitmapRatio, bitmapSize } from './pages.js';
@@ -79,7 +79,7 @@ async function paint(bytes, h) {
   const large = bytes.length >= RANGE_FROM;
   const view = firstPageView(bytes, large ? MIN_PAGES_BY_RANGE : MIN_PAGES);
   if (!view || h.closed) { h.close(); return; }
-  const doc = await (large ? pdfjsOpenJoined(bytes, view.tail) : pdfjsOpen(view.data));
+  const doc = await pdfjsOpenJoined(bytes, view.tail);
   if (h.closed) { doc.destroy().catch(() => {}); return; }
   h.doc = doc;
   const page = await doc.getPage(1);
