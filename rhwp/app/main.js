@@ -2,7 +2,7 @@
 // and the host protocol's handler. The engine is imported from ./engine/
 // (the build places it beside the application).
 
-import { openDocument, fontsFor } from './engine/index.js';
+import { openDocument, fontsFor, readerNotes } from './engine/index.js';
 import { Session } from './engine/edit/session.js';
 import { PX } from './engine/display/build.js';
 import { buildMenuBar, buildToolbar, refreshStates } from './menus.js';
@@ -118,7 +118,8 @@ const handler = {
   async loadFile(bytes, name) {
     const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
     const ed = await app.load(data, name);
-    return { pageCount: ed.pageCount };
+    // What the reader worked round, as note keys the host words.
+    return { pageCount: ed.pageCount, notes: readerNotes(ed.warnings) };
   },
   async pageCount() { return app.editor ? app.editor.pageCount : 0; },
   async getPageSvg(i) {

@@ -18,11 +18,13 @@ function pageSignature(page) {
 }
 
 export class Editor {
-  constructor(doc, fonts, { name = '', exporters = {} } = {}) {
+  constructor(doc, fonts, { name = '', exporters = {}, warnings = [] } = {}) {
     this.doc = doc;
     this.fonts = fonts;
     this.name = name;
     this.exporters = exporters;
+    // What the reader worked round when it read the document (texts).
+    this.warnings = Array.isArray(warnings) ? warnings : [];
     this.ctx = createLayoutContext(doc, fonts);
     this.owner = new WeakMap(); // cell/header paragraph -> paragraph holding its table
     this.indexOwners();

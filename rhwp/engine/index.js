@@ -5,6 +5,8 @@
 import { Editor } from './editor.js';
 import { loadFontSet, keysOfDoc } from './layout/fonts.js';
 
+export { readerNotes, NOTE_KEYS } from './notes.js';
+
 const ZIP = [0x50, 0x4b, 0x03, 0x04];
 const CFB = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
 const HWP3 = 'HWP Document File V3';
@@ -116,6 +118,8 @@ export async function fontsFor(keys, opts = {}) {
   return set;
 }
 
+// Each format's reader answers {value: the document, warnings: texts on
+// what it read round}; its writer answers the file's bytes.
 async function readers(format) {
   if (format === 'hwpx') {
     const m = await import('./hwpx/index.js');
@@ -123,7 +127,7 @@ async function readers(format) {
       const { createRequire } = await import('node:module');
       m.setZip(createRequire(import.meta.url)('jszip'));
     }
-    return { read: async (bytes) => (await m.readHwpx(bytes)).value, write: (doc) => m.exportHwpx(doc) };
+    return { read: (bytes, opts) => m.readHwpx(bytes, opts), write: (doc) => m.exportHwpx(doc) };
   }
   const m = await import('./hwp5/index.js');
   return { read: m.readHwp, write: m.writeHwp };
@@ -145,7 +149,8 @@ async function exportersFor() {
 
 /**
  * Opens a document. Throws an Error whose message is for the user when the
- * bytes are no HWP/HWPX document or cannot be read.
+ * bytes are no HWP/HWPX document or cannot be read. The editor's `warnings`
+ * are the reader's (readerNotes words them for the user).
  */
 export async function openDocument(bytes, name = '', opts = {}) {
   const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
@@ -160,14 +165,14 @@ export async function openDocument(bytes, name = '', opts = {}) {
   }
   if (!io || typeof io.read !== 'function') throw new Error(format === 'hwp' ? 'HWP documents cannot be opened yet.' : 'HWPX documents cannot be opened.');
   let doc;
+  let warnings;
   try {
-    doc = await io.read(data, opts.readOptions || {});
-    if (doc && doc.doc) doc = doc.doc; // readers may answer {doc, warnings}
+    ({ value: doc, warnings } = (await io.read(data, opts.readOptions || {})) || {});
   } catch (e) {
     throw new Error(`The document could not be read: ${(e && e.message) || e}`);
   }
   if (!doc || !Array.isArray(doc.sections)) throw new Error('The document could not be read.');
   const fonts = await fontsFor(keysOfDoc(doc), opts);
   const exporters = opts.exporters || await exportersFor(format);
-  return new Editor(doc, fonts, { name, exporters });
+  return new Editor(doc, fonts, { name, exporters, warnings });
 }

@@ -43,6 +43,8 @@ test('Korean of interface texts: exact entries, counts, and names kept as writte
     ['Protect failed: Set a password to open, or untick something to restrict.',
       '보호에 실패했습니다: 여는 암호를 정하거나, 제한할 동작의 체크를 푸세요.'],
     ['Save Open.HWPX', 'Open.HWPX 저장'],
+    ['Opened 보고서.hwpx · pictures missing from the file are left out, damaged parts are read as far as possible',
+      '보고서.hwpx을(를) 열었습니다 · 파일에 없는 그림은 빠짐, 손상된 부분은 읽을 수 있는 만큼만'],
     ['by Open', '작성자: Open'],
   ];
   for (const [en, ko] of rows) assert.equal(trString(en, 'ko'), ko, en);

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { corpus } from './lib/fixtures.mjs';
 import { openPage } from './lib/harness.mjs';
+import { hwpxWithoutPictureOrMimetype } from '../node/lib/hwp-damaged.mjs';
 
 const CORPUS = corpus('hwpx/');
 const DOC = 'hwpxlib__SimpleCompose.hwpx';
@@ -253,4 +254,27 @@ test('saving in the other format names what would be lost and writes nothing unl
   const [[name, size]] = await g.page.evaluate(() => window.__saved);
   assert.equal(name, 'x.hwp');
   assert.ok(size >= 2048);
+});
+
+test('what the reader worked round in a document is said once it shows, as a note and not an error', async (t) => {
+  const g = await openPage({
+    testHooks: true,
+    replies: { take_open_files: [{ name: '보고서.hwpx', data: [...(await hwpxWithoutPictureOrMimetype())], dir: '/home/user' }] },
+  });
+  t.after(() => g.close());
+  await g.page.waitForFunction(() => /^Opened /.test(document.getElementById('toast').textContent), null, { timeout: 60000 });
+  const shown = await g.page.evaluate(() => {
+    const box = document.getElementById('toast');
+    return { text: box.textContent, error: box.classList.contains('error'), hwp: window.__orvelHwp.state.hwp.name };
+  });
+  assert.deepEqual(shown, {
+    text: 'Opened 보고서.hwpx · pictures missing from the file are left out, damaged parts are read as far as possible',
+    error: false, hwp: '보고서.hwpx',
+  });
+  // A document read without trouble says nothing of the kind.
+  await g.page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+  const whole = [...readFileSync(CORPUS + 'hwpxlib__SimplePicture.hwpx')];
+  assert.equal(await g.page.evaluate((d) => window.__orvelTest.openFiles([{ name: 'whole.hwpx', data: new Uint8Array(d) }], { here: true }), whole), true);
+  assert.equal(await g.page.evaluate(() => window.__orvelHwp.state.hwp.name), 'whole.hwpx');
+  assert.equal(await g.page.textContent('#toast'), '');
 });

@@ -29,5 +29,5 @@ export function exportHwp(doc, opts = {}) {
 export const hwpxToHwp = (doc, opts = {}) => buildHwp(doc, opts);
 
 // Names the engine's entry looks for.
-export const readHwp = (bytes) => readHwp5(bytes).value;
+export const readHwp = (bytes) => readHwp5(bytes);
 export const writeHwp = (doc) => exportHwp(doc);

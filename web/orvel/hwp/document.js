@@ -14,6 +14,7 @@ import { enterHwpLayout, leaveHwpLayout, showWait, hideWait, focusFrame } from '
 import { hwpMeta, hwpRefresh } from './refresh.js';
 import { rebuildMenus } from './menus.js';
 import { hwpFormat } from './names.js';
+import { openedNote } from './notes.js';
 import { messageOf } from '../core/message.js';
 
 let openSeq = 0;
@@ -108,6 +109,9 @@ export async function openHwp(file) {
     hideWait();
     await rebuildMenus();
     hwpMeta();
+    // What the reader worked round (not an error: the document is shown).
+    const note = openedNote(name, r && r.notes);
+    if (note) toast(note, false, 9000);
     focusFrame(ed);
     return true;
   } catch (e) {

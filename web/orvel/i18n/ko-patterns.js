@@ -35,6 +35,13 @@ const DONE = {
   'Recognised': '인식했습니다', 'Extract': '따로 저장',
 };
 
+// What the HWP reader worked round (hwp/notes.js).
+const HWP_NOTES = {
+  'pictures missing from the file are left out': '파일에 없는 그림은 빠짐',
+  'tables nested too deeply are not shown': '너무 깊게 중첩된 표는 보이지 않음',
+  'damaged parts are read as far as possible': '손상된 부분은 읽을 수 있는 만큼만',
+};
+
 const DECO = { 'Page numbers': '쪽 번호', 'Watermark': '워터마크', 'Header & footer': '머리말·꼬리말' };
 const DECO_LOWER = { 'page numbers': '쪽 번호', 'watermark': '워터마크', 'header & footer': '머리말·꼬리말' };
 const DECO_DONE = { removed: '를 없앴습니다', updated: '를 바꿨습니다', added: '를 넣었습니다' };
@@ -85,6 +92,8 @@ export const UI_KO_RE = [
   [/^Opening (.+) — HWP files open one at a time\.$/, '$1을(를) 엽니다 — 한글 파일은 한 번에 하나씩 열립니다.'],
   [/^Opening (.+) — Office files open one at a time\.$/, '$1을(를) 엽니다 — Office 파일은 한 번에 하나씩 열립니다.'],
   [/^Opening (.+)…$/, '$1 여는 중…'],
+  [new RegExp('^Opened (.+) · ((?:' + alt(HWP_NOTES) + ')(?:, (?:' + alt(HWP_NOTES) + '))*)$'),
+    (m) => m[1] + '을(를) 열었습니다 · ' + m[2].split(', ').map((n) => HWP_NOTES[n]).join(', ')],
   // The list names what the author did not allow, in the words of the permission table.
   [/^Opened with restrictions from the author: no (.+)$/, '작성자가 제한한 문서입니다: $1 불가'],
   [/^Opened (.+) — adding the pages of (.+) to it isn't supported yet\.$/, '$1을(를) 열었습니다 — $2의 쪽을 덧붙이는 기능은 아직 없습니다.'],

@@ -1,0 +1,27 @@
+// What the HWP readers worked round reaches the editor, and as note keys
+// the host that words them: damaged real documents of both formats.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openDocument, readerNotes } from '../../rhwp/engine/index.js';
+import { corpusFile, hwpxWithoutPicture, hwpxWithoutPictureOrMimetype, hwpWithoutPictures } from './lib/hwp-damaged.mjs';
+
+test("the readers' warnings reach the opened editor and become note keys, for HWPX and HWP alike", async () => {
+  const cases = [
+    ['intact HWPX', 'a.hwpx', () => corpusFile('hwpx/hwpxlib__SimplePicture.hwpx'), []],
+    ['intact HWP', 'a.hwp', () => corpusFile('hwp/pyhwp__sample-5017-pics.hwp'), []],
+    ['HWPX without its picture data', 'b.hwpx', hwpxWithoutPicture, ['pictures']],
+    ['HWPX without picture data or mimetype', 'c.hwpx', hwpxWithoutPictureOrMimetype, ['pictures', 'repaired']],
+    ['HWP without its picture streams', 'd.hwp', hwpWithoutPictures, ['pictures']],
+  ];
+  for (const [label, name, make, keys] of cases) {
+    const ed = await openDocument(await make(), name);
+    assert.ok(ed.pageCount >= 1, label);
+    assert.equal(ed.warnings.length > 0, keys.length > 0, label + ': ' + JSON.stringify(ed.warnings));
+    assert.deepEqual(readerNotes(ed.warnings), keys, label);
+  }
+});
+
+test('a warning no rule names is still said, and each key once in a fixed order', () => {
+  assert.deepEqual(readerNotes(['something new', 'missing picture stream BinData/BIN0001.png', 'other']), ['pictures', 'repaired']);
+  assert.deepEqual(readerNotes(undefined), []);
+});
