@@ -11,7 +11,7 @@
 // annotation steps cost next to nothing.
 import { state } from '../doc/state.js';
 import { newChangeId } from '../doc/changes.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { callHook } from '../doc/hooks.js';
 import { exclusive } from './busy.js';
@@ -80,8 +80,7 @@ async function restore(snap) {
       await loadBytes(snap.bytes, undefined, { ownBytes: true });
     } catch (e) {
       state.history.push(snap);
-      toast('Undo failed: ' + (e && e.message ? e.message : e), true);
-      return false;
+      return failToast('Undo', e);
     }
   }
   state.annos = snap.annos;

@@ -7,6 +7,7 @@ import { callHook } from '../doc/hooks.js';
 import { pdfjsOpenKept } from '../doc/pdfjs.js';
 import { startDocument } from '../doc/fresh.js';
 import { clampToPages } from '../core/selection.js';
+import { cancelled } from '../core/cancel.js';
 import { toBytes } from '../host.js';
 import { toast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
@@ -54,7 +55,7 @@ export function mergeAnnos(annos) {
 // opts: sample (the built-in example), fresh (a newly opened document, see
 // startDocument), unsaved, crypt/perms/mip (protection of the new document),
 // open (extra pdf.js options such as a password), confirm (async, → false
-// keeps the shown document: the load then rejects with "cancelled").
+// keeps the shown document: the load then rejects with cancelled()).
 // Resolves true when shown, false when overtaken by a newer load; rejects
 // when pdf.js cannot open the bytes (the message is shown here).
 export function loadBytes(bytes, name, opts = {}) {
@@ -126,7 +127,7 @@ async function showLoaded(data, gen, early, name, opts, preview) {
   // the new one is known to open.
   if (opts.confirm && gen === loadSeq && !(await opts.confirm())) {
     doc.destroy();
-    throw new Error('cancelled');
+    throw cancelled();
   }
   if (gen !== loadSeq || state.hwp) {
     doc.destroy();

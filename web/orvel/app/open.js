@@ -11,14 +11,15 @@ import { el } from '../ui/dom.js';
 import * as host from '../host.js';
 import { fileLock, isPdfFile, isImageFile, isHwpFile, isOfficeFile, isMipName } from '../files/kinds.js';
 import { readBytes, desktopFiles } from '../files/read.js';
-import { lockNotice, slidesQuestion, restrictionsMessage, tabFailMessage } from '../files/notices.js';
+import { lockNotice, slidesQuestion, tabFailMessage } from '../files/notices.js';
 import { pictureDocName } from '../files/names.js';
 import { uiLang } from '../lang.js';
 import { getPref, setPref, prefKey } from '../prefs.js';
 import { loadBytes } from './load.js';
 import { makeSampleBytes } from './sample.js';
-import { makeWorkingCopy } from './working-copy.js';
+import { picturesToPdf, readPdf, showPdf } from './open-pdf.js';
 import { messageOf } from '../core/message.js';
+import { cancelled, isCancel } from '../core/cancel.js';
 
 export { desktopFiles };
 
@@ -38,7 +39,6 @@ const NOT_YET = {
   openMip: "Documents protected by Microsoft Purview can't be opened yet: ",
 };
 
-const isCancel = (e) => messageOf(e) === 'cancelled';
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // The tab holds a document: anything but the example, or an HWP document.
@@ -84,24 +84,14 @@ export async function mayReplace() {
   return !!r && r.button === 'discard';
 }
 
-// One new PDF with a page per picture, in order.
-async function picturesToPdf(pictures) {
-  const [{ PDFDocument }, { addImagePage }] = await Promise.all([
-    import('../../vendor/pdf-lib/pdf-lib.esm.min.js'), import('../files/pictures.js')]);
-  const pdf = await PDFDocument.create();
-  for (const f of pictures) await addImagePage(pdf, f);
-  return pdf.save();
-}
-
 // Opens begun so far: a protected file's working copy, made behind its
 // first paint, reloads the document only while no other open has begun.
 let opensStarted = 0;
 
-// files: page files (Files, or desktopFiles records). opts: plain (pictures
-// as they are, no slide question), here (open in this tab even when it
-// holds a document). Resolves true when a document was opened here.
-async function dispatch(files, opts) {
-  const openNo = ++opensStarted;
+// Reads each file for what keeps it from opening here: a file with a
+// lock notice stops the open (null, once the notice is shown); empty
+// files are said and left out (null when nothing is left).
+async function screenFiles(files) {
   for (const f of files) {
     let bytes;
     try { bytes = await readBytes(f); } catch { continue; }
@@ -110,46 +100,59 @@ async function dispatch(files, opts) {
     if (!lock) continue;
     if (lock.kind === 'aip') f._aip = true;
     else if (lock.kind === 'oldHwp') f._oldHwp = true;
-    else { await showLockNotice(f, lock); return false; }
+    else { await showLockNotice(f, lock); return null; }
   }
   // Nothing in an empty file to recognise or show: the others go on.
-  if (files.some((f) => f._empty)) {
-    toast(EMPTY_FILE, true);
-    files = files.filter((f) => !f._empty);
-    if (!files.length) return false;
-  }
+  if (!files.some((f) => f._empty)) return files;
+  toast(EMPTY_FILE, true);
+  const left = files.filter((f) => !f._empty);
+  return left.length ? left : null;
+}
 
-  if (host.tabsOn()) {
-    if (has('openInTabs') && (await hooks.openInTabs(files, opts))) return hasDocument();
-  } else if (has('webOpenElsewhere') && (await hooks.webOpenElsewhere(files, opts))) {
-    return false;
+// HWP and HWPX documents (the first one opens), else old Hangul documents
+// (the Office viewer rewrites them). → the open, or null for none.
+function openHwpKind(files, opts) {
+  const hwp = files.find((f) => isHwpFile(f) && !f._oldHwp);
+  if (hwp) {
+    oneAtATime(files, hwp, 'HWP');
+    return route('openHwp', hwp, opts);
   }
-
-  const hwp = files.filter((f) => isHwpFile(f) && !f._oldHwp);
   const oldHwp = files.find((f) => f._oldHwp);
-  if (!hwp.length && oldHwp) {
-    oneAtATime(files, oldHwp, 'HWP');
-    return route('openOffice', oldHwp, opts, NOT_YET.openOldHwp);
-  }
-  const mip = !hwp.length && files.find((f) => isMipName(f) || f._aip);
-  if (mip) return route('openMip', mip, opts);
-  if (hwp.length) {
-    oneAtATime(files, hwp[0], 'HWP');
-    return route('openHwp', hwp[0], opts);
-  }
-  const office = files.find(isOfficeFile);
-  if (office) {
-    oneAtATime(files, office, 'Office');
-    return route('openOffice', office, opts);
-  }
+  if (!oldHwp) return null;
+  oneAtATime(files, oldHwp, 'HWP');
+  return route('openOffice', oldHwp, opts, NOT_YET.openOldHwp);
+}
 
-  const usable = files.filter((f) => isPdfFile(f) || isImageFile(f));
-  if (!usable.length) {
-    toast(NOTHING_TO_OPEN, true);
-    return false;
-  }
-  const first = usable[0];
-  if (isPdfFile(first) && has('mipKind') && (await hooks.mipKind(await readBytes(first)))) return route('openMip', first, opts);
+// Documents under an organization's protection, then Word, Excel and
+// PowerPoint files. → the open, or null for none.
+function openOfficeKind(files, opts) {
+  const mip = files.find((f) => isMipName(f) || f._aip);
+  if (mip) return route('openMip', mip, opts);
+  const office = files.find(isOfficeFile);
+  if (!office) return null;
+  oneAtATime(files, office, 'Office');
+  return route('openOffice', office, opts);
+}
+
+// How a new PDF replaces what this tab shows (see showPdf).
+function showing(opts, openNo) {
+  return { confirm: opts.here ? null : mayReplace, withdraw: showSample, quiet: () => opensStarted === openNo };
+}
+
+const leftHwp = async () => !(state.hwp && has('leaveHwp') && !(await hooks.leaveHwp()));
+
+// A PDF file, with the PDFs and pictures after it appended.
+async function openPdfFile(first, rest, opts, openNo) {
+  if (has('mipKind') && (await hooks.mipKind(await readBytes(first)))) return route('openMip', first, opts);
+  if (!(await leftHwp())) return false;
+  const read = await readPdf(first);
+  return showPdf({ ...read, name: first.name, dir: first._dir, rest }, showing(opts, openNo));
+}
+
+// Pictures first: as slides (asked when there are several and nothing
+// else), or as a new PDF with a page each and the PDFs among the files
+// appended.
+async function openPictures(files, usable, opts, openNo) {
   const pictures = usable.filter((f) => !isPdfFile(f));
   const allPictures = pictures.length === usable.length;
   if (allPictures && hooks.slidesOpen() && has('openSlides')) return !!(await hooks.openSlides(pictures));
@@ -159,93 +162,40 @@ async function dispatch(files, opts) {
       title: q.title, text: q.text,
       buttons: [{ id: 'plain', label: q.plain }, { id: 'slides', label: q.slides, primary: true }],
     });
-    if (!r) throw new Error('cancelled');
+    if (!r) throw cancelled();
     if (r.button === 'slides') return !!(await hooks.openSlides(pictures));
     return dispatch(files, { ...opts, plain: true });
   }
-  if (state.hwp && has('leaveHwp') && !(await hooks.leaveHwp())) return false;
+  if (!(await leftHwp())) return false;
+  const first = usable[0];
+  const bytes = await picturesToPdf(pictures);
+  return showPdf({ bytes, name: pictureDocName(first.name), dir: first._dir, unsaved: true, rest: usable.filter((f) => isPdfFile(f)) },
+    showing(opts, openNo));
+}
 
-  // The new document is built aside; the shown one stays until it loaded.
-  let bytes;
-  let name;
-  let rest;
-  let crypt = null;
-  let perms = null;
-  // A protected file may be shown before its plain copy exists: `later`
-  // makes that copy, `view` has pdf.js show the file meanwhile.
-  let later = null;
-  let view = null;
-  const fromPictures = !isPdfFile(first);
-  if (!fromPictures) {
-    const raw = await readBytes(first);
-    if (has('openableBytes')) {
-      const r = await hooks.openableBytes(raw.slice(), first.name, { later: true });
-      bytes = r && r.bytes;
-      crypt = (r && r.crypt) || null;
-      perms = (r && r.perms) || null;
-      // pdf.js reads the view whole even where large files are otherwise
-      // read by range from the kept bytes (those are the file as read).
-      if (r && typeof r.later === 'function' && r.open) {
-        later = r.later;
-        view = { ...r.open, range: undefined };
-      }
-    } else {
-      bytes = raw;
-    }
-    name = first.name;
-    rest = usable.slice(1);
-  } else {
-    bytes = await picturesToPdf(pictures);
-    name = pictureDocName(first.name);
-    rest = usable.filter((f) => isPdfFile(f));
+// files: page files (Files, or desktopFiles records). opts: plain (pictures
+// as they are, no slide question), here (open in this tab even when it
+// holds a document). The first kind found decides: HWP, then protected and
+// Office documents, then a PDF or pictures; files of no kind the page
+// opens are said. Resolves true when a document was opened here.
+async function dispatch(files, opts) {
+  const openNo = ++opensStarted;
+  files = await screenFiles(files);
+  if (!files) return false;
+  if (host.tabsOn()) {
+    if (has('openInTabs') && (await hooks.openInTabs(files, opts))) return hasDocument();
+  } else if (has('webOpenElsewhere') && (await hooks.webOpenElsewhere(files, opts))) {
+    return false;
   }
-  if (!bytes || !bytes.length) return false;
-
-  let shown;
-  const loadOpts = { fresh: true, unsaved: fromPictures, crypt, perms, confirm: opts.here ? null : mayReplace };
-  const checkSignatures = (b) => {
-    if (has('checkSignaturesOnOpen')) Promise.resolve().then(() => hooks.checkSignaturesOnOpen(b)).catch((e) => console.error('signature check failed:', e));
-  };
-  try {
-    if (later) {
-      // The file as read stands in for the plain copy, which is made once
-      // it is shown (and held back from editing from the moment it is).
-      const loading = loadBytes(bytes, name, { ...loadOpts, open: view, ownBytes: true });
-      makeWorkingCopy({
-        standIn: bytes, shown: loading, later, name,
-        onReady: checkSignatures, withdraw: showSample, quiet: () => opensStarted === openNo,
-      });
-      shown = await loading;
-    } else {
-      shown = await loadBytes(bytes, name, loadOpts);
-    }
-  } catch (e) {
-    if (!later || isCancel(e)) {
-      // loadBytes has said why already (or the user kept the document).
-      e._shown = true;
-      throw e;
-    }
-    // pdf.js did not take the view: the plain copy first, as for any file.
-    bytes = await later();
-    later = null;
-    try {
-      shown = await loadBytes(bytes, name, loadOpts);
-    } catch (e2) {
-      e2._shown = true;
-      throw e2;
-    }
+  const other = openHwpKind(files, opts) || openOfficeKind(files, opts);
+  if (other) return other;
+  const usable = files.filter((f) => isPdfFile(f) || isImageFile(f));
+  if (!usable.length) {
+    toast(NOTHING_TO_OPEN, true);
+    return false;
   }
-  if (!shown) return false;
-  state.dir = first._dir || '';
-  if (!later) checkSignatures(bytes);
-  const restricted = restrictionsMessage(perms);
-  if (restricted) toast(restricted);
-  if (rest.length) {
-    const msg = 'Appended ' + rest.length + (rest.length === 1 ? ' file' : ' files');
-    if (has('insertFiles')) await hooks.insertFiles(rest, state.numPages, msg);
-    else toast("Opened " + name + ' — adding the pages of ' + rest.map((f) => f.name).join(', ') + " to it isn't supported yet.", true, 6000);
-  }
-  return true;
+  if (isPdfFile(usable[0])) return openPdfFile(usable[0], usable.slice(1), opts, openNo);
+  return openPictures(files, usable, opts, openNo);
 }
 
 export async function openFiles(list, opts = {}) {

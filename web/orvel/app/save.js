@@ -4,7 +4,7 @@ import { state } from '../doc/state.js';
 import { hooks, has } from '../doc/hooks.js';
 import { isDirty } from '../doc/changes.js';
 import { bytesReady } from '../doc/working.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
 import { updateUI } from '../ui/chrome.js';
@@ -68,9 +68,7 @@ async function writeOut(bytes, name, mime, opts = {}) {
   try {
     r = await host.save(name, bytes, opts.dir || '');
   } catch (e) {
-    if (e && e.code === 'declined') return null;
-    const m = messageOf(e, '');
-    toast('Save failed' + (m ? ': ' + m : ''), true);
+    failToast('Save', e, messageOf(e, ''));
     return null;
   }
   if (!r || r.canceled) return null;
@@ -106,8 +104,7 @@ export async function writeDoc(name, flattenForm = false) {
     updateUI();
     return true;
   } catch (e) {
-    toast('Save failed: ' + messageOf(e, ''), true);
-    return false;
+    return failToast('Save', e, messageOf(e, ''));
   }
 }
 

@@ -7,8 +7,9 @@ import { authenticate } from './keys.js';
 import { PERM_TEXT, PERM_KEYS } from './security.js';
 
 // deps: state (perms, crypt, mip), ask(title, message, wrong) → text or
-// null, toast(message, error), refresh() after an unlock.
-export function makeGate({ state, ask, toast, refresh }) {
+// null, toast(message, error), failToast(what, error) for a failed unlock,
+// refresh() after an unlock.
+export function makeGate({ state, ask, toast, failToast, refresh }) {
   let asking = null;
 
   async function askOwner(what) {
@@ -36,8 +37,7 @@ export function makeGate({ state, ask, toast, refresh }) {
   function requestOwner(what) {
     if (!state.crypt || asking) return asking;
     asking = askOwner(what).catch((e) => {
-      toast('Unlock failed: ' + String((e && e.message) || e), true);
-      return false;
+      return failToast('Unlock', e);
     }).finally(() => { asking = null; });
     return asking;
   }

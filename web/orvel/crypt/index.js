@@ -3,7 +3,7 @@
 // PDF the document is written to.
 import { state } from '../doc/state.js';
 import { provide } from '../doc/hooks.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { loadForge } from './forge.js';
 import { openableBytes } from './opening.js';
@@ -13,7 +13,7 @@ import { askPassword } from './prompt.js';
 import { openProtect } from './protect.js';
 import { defineCommand } from '../app/commands.js';
 
-export const gate = makeGate({ state, ask: askPassword, toast, refresh: updateUI });
+export const gate = makeGate({ state, ask: askPassword, toast, failToast, refresh: updateUI });
 
 // The document's protection again on a file that leaves the page: the
 // settings, key and first file identifier it was opened with, or those

@@ -9,6 +9,7 @@ import { authenticate, effectiveP } from './keys.js';
 import { pdfjsView, trailerOf } from './view.js';
 import { quickSecurity, sameSecurity } from './quick.js';
 import { PDFRef } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { cancelled } from '../core/cancel.js';
 
 const ENCRYPT = [0x2f, 0x45, 0x6e, 0x63, 0x72, 0x79, 0x70, 0x74]; // "/Encrypt"
 
@@ -77,7 +78,7 @@ async function askUntilMatched(sec, name, opts, found) {
       ? ['Password required', [{ bold: name }, ' is protected. Enter its password to open it.']]
       : ['Owner password needed', [name + " doesn't allow " + PERM_TEXT[need] + '. Enter its owner password to use its pages.']];
     const typed = opts.ask ? await opts.ask(title, message, wrong) : null;
-    if (typed === null || typed === undefined) throw new Error('cancelled');
+    if (typed === null || typed === undefined) throw cancelled();
     const m = await authenticate(sec, typed);
     if (!m || (match && !m.owner)) {
       wrong = true;
@@ -95,7 +96,7 @@ async function askUntilMatched(sec, name, opts, found) {
 // password or null (message: text pieces, {bold} for the file name);
 // opts.need: a permission the caller requires ("assemble" for inserting
 // pages), which only the owner password can grant when the file lacks it.
-// Rejects "cancelled" when the user gives up, and with a message for a
+// Rejects with cancelled() (core/cancel.js) when the user gives up, and with a message for a
 // handler other than the password one.
 //
 // opts.later: the caller can show the file before its plain copy exists.

@@ -6,7 +6,7 @@ import { newChangeId } from '../doc/changes.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
 import { field } from '../ui/controls.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { saveDoc } from '../app/save.js';
 import { loadForge } from './forge.js';
@@ -111,8 +111,7 @@ export async function openProtect(gate) {
       state.crypt = { sec, key, owner: true };
       state.perms = null;
     } catch (e) {
-      toast('Protect failed: ' + String((e && e.message) || e), true);
-      return false;
+      return failToast('Protect', e);
     }
     protectionChanged('Protection set (AES-256) — save the file to apply it');
     await saveDoc(false);

@@ -4,7 +4,7 @@
 // decoration streams and the record.
 import { state } from '../doc/state.js';
 import { hooks } from '../doc/hooks.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { pushHistory, dropHistory, withDropNote } from '../app/history.js';
 import { loadBytes } from '../app/load.js';
 import { docFonts } from '../pdf/fonts.js';
@@ -67,9 +67,7 @@ export async function setDecoration(kind, settings, wmPages) {
       return true;
     } catch (e) {
       dropHistory();
-      const m = isEncodingError(e) ? 'only Latin characters are supported in ' + what.toLowerCase() + ' for now' : messageOf(e);
-      toast(what + ' failed: ' + m, true);
-      return false;
+      return failToast(what, e, isEncodingError(e) ? 'only Latin characters are supported in ' + what.toLowerCase() + ' for now' : messageOf(e));
     }
   });
 }

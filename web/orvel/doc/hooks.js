@@ -42,7 +42,7 @@ const DEFAULTS = {
   // Handlers of other kinds of file and other places to open them. Absent
   // (null) until their tool provides them; the opener then says the kind
   // is not supported yet.
-  openableBytes: null,     // (bytes, name, {need, later}) → {bytes, crypt, perms}, with later maybe also {open, later} (crypt/opening.js); rejects "cancelled" when the user gives up
+  openableBytes: null,     // (bytes, name, {need, later}) → {bytes, crypt, perms}, with later maybe also {open, later} (crypt/opening.js); rejects with cancelled() (core/cancel.js) when the user gives up
   openProtect: null,       // () passwords and permissions for the document's next writes
   checkSignaturesOnOpen: null, // (bytes) in the background
   openHwp: null,           // (file) → true when shown

@@ -18,6 +18,7 @@ import { hwpBase } from './names.js';
 import { hwpPdf } from './pdf.js';
 import { askLocalFonts } from '../app/svg-pdf.js';
 import { messageOf } from '../core/message.js';
+import { isCancel } from '../core/cancel.js';
 
 // The PDF of the open HWP document, {bytes, report}. opts: useLocal, printing.
 export async function makeHwpPdf(opts = {}) {
@@ -50,7 +51,7 @@ export async function hwpPrint() {
     await hooks.printPdf(bytes, { dpi: 200, rotate: 'auto' });
     return true;
   } catch (e) {
-    toast("Couldn't prepare the pages for printing: " + messageOf(e), true);
+    if (!isCancel(e)) toast("Couldn't prepare the pages for printing: " + messageOf(e), true);
     return false;
   }
 }

@@ -4,7 +4,7 @@
 // shell wrote, which the user may have changed in its dialog.
 import { state } from '../doc/state.js';
 import { hooks } from '../doc/hooks.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { openDialog } from '../ui/dialog.js';
 import { el } from '../ui/dom.js';
 import { uiLang } from '../lang.js';
@@ -15,7 +15,6 @@ import { editorNow } from './editor.js';
 import { FORMATS, hwpBase, nameForFormat, finalSaveName, stemLength } from './names.js';
 import { pdfFontNote } from '../svgpdf/fontset.js';
 import { getPref, setPref } from '../prefs.js';
-import { messageOf } from '../core/message.js';
 
 // Which formats can be written now: HWPX and PDF always; HWP when the
 // editor says it writes it (or, saying nothing, when the document is a
@@ -38,8 +37,7 @@ async function writeOut(bytes, name) {
   try {
     r = await host.save(name, bytes, state.dir || '');
   } catch (e) {
-    if (e && e.code === 'declined') return null;
-    toast('Save failed: ' + messageOf(e), true);
+    failToast('Save', e);
     return null;
   }
   if (!r || r.canceled) return null;
@@ -104,8 +102,7 @@ export async function saveHwp(format, name, pdfOpts = {}) {
     hwpMeta();
     return true;
   } catch (e) {
-    toast('Save failed: ' + messageOf(e), true);
-    return false;
+    return failToast('Save', e);
   }
 }
 

@@ -4,14 +4,13 @@ import { PDFDocument } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { state } from '../doc/state.js';
 import { hooks } from '../doc/hooks.js';
 import { pdfjsOpen } from '../doc/pdfjs.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { baseName } from '../report.js';
 import { targetIndices } from '../stage/nav.js';
 import { loadScript } from '../pdf/fonts.js';
 import { exportBytes, protectOut, download } from '../app/save.js';
 import { exclusive } from '../app/busy.js';
 import { loadPdf } from '../pdf/load.js';
-import { messageOf } from '../core/message.js';
 import { saveKept } from './prune.js';
 import { copyMeta } from './meta.js';
 import { splitName, pictureName, safeBase } from './names.js';
@@ -35,7 +34,7 @@ export async function extract() {
       const bytes = await protectOut(await pagesPdf(src, pages));
       return download(bytes, safeBase(baseName()) + '-extract.pdf', 'application/pdf');
     } catch (e) {
-      if (messageOf(e) !== 'cancelled') toast('Extract failed: ' + messageOf(e), true);
+      failToast('Extract', e);
       return false;
     }
   });
@@ -80,7 +79,7 @@ export async function splitDoc(parts) {
       const zip = await zipOf(await splitFiles(parts));
       return download(zip, safeBase(baseName()) + '-split.zip', 'application/zip');
     } catch (e) {
-      if (messageOf(e) !== 'cancelled') toast('Split failed: ' + messageOf(e), true);
+      failToast('Split', e);
       return false;
     }
   });
@@ -144,7 +143,7 @@ export async function exportPageImages(pages, fmt = 'png', dpi = 150) {
       if (files.length === 1) return download(files[0].bytes, files[0].name, files[0].type);
       return download(await zipOf(files), safeBase(baseName()) + '-pages.zip', 'application/zip');
     } catch (e) {
-      if (messageOf(e) !== 'cancelled') toast('Export failed: ' + messageOf(e), true);
+      failToast('Export', e);
       return false;
     }
   });

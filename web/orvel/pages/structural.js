@@ -10,7 +10,7 @@
 import { state } from '../doc/state.js';
 import { hooks, has, callHook } from '../doc/hooks.js';
 import { toBytes } from '../host.js';
-import { toast } from '../ui/toast.js';
+import { toast, failToast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { pushHistory, dropHistory, withDropNote } from '../app/history.js';
 import { loadBytes } from '../app/load.js';
@@ -21,7 +21,6 @@ import { splitRecords, pageFrames, remapRecords } from './remap.js';
 import { saveKept } from './prune.js';
 import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
 import { getPref } from '../prefs.js';
-import { messageOf } from '../core/message.js';
 
 // The comments and typed form values written into the bytes, not flattened.
 async function withOverlay(bytes, comments) {
@@ -80,7 +79,7 @@ export async function structural(transform, message, perm = 'assemble', quick = 
       Object.assign(state, saved);
       dropHistory();
       state.pages.forEach((_, i) => callHook('renderOverlay', i));
-      if (messageOf(e) !== 'cancelled') toast('Operation failed: ' + messageOf(e), true);
+      failToast('Operation', e);
       return false;
     }
   });

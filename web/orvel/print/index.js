@@ -10,6 +10,7 @@ import { preparingMessage, PRINT_DPI } from './sheets.js';
 import { sheetPictures } from './render.js';
 import { showPrintSet, removePrintSet } from './printset.js';
 import { messageOf } from '../core/message.js';
+import { isCancel } from '../core/cancel.js';
 
 let generation = 0;
 
@@ -51,7 +52,7 @@ export async function printDirect() {
   try {
     return await printPages(null, PRINT_DPI, true);
   } catch (e) {
-    if (messageOf(e) !== 'cancelled') toast("Couldn't prepare the pages for printing: " + messageOf(e), true);
+    if (!isCancel(e)) toast("Couldn't prepare the pages for printing: " + messageOf(e), true);
     return false;
   }
 }

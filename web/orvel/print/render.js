@@ -1,5 +1,6 @@
 // Page pictures for printing, from a document opened with pdf.js.
 import { sheetPixels } from './sheets.js';
+import { cancelled } from '../core/cancel.js';
 
 function pngOf(canvas) {
   return new Promise((ok, fail) =>
@@ -11,7 +12,7 @@ function pngOf(canvas) {
 export async function sheetPictures(doc, pages, dpi, turn, isStale = () => false) {
   const out = [];
   for (const i of pages) {
-    if (isStale()) throw new Error('cancelled');
+    if (isStale()) throw cancelled();
     const page = await doc.getPage(i + 1);
     const shown = page.getViewport({ scale: 1 });
     const px = sheetPixels(shown.width, shown.height, dpi, turn);
