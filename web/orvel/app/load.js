@@ -4,7 +4,7 @@
 // are numbered; a load overtaken by a newer one is dropped when it finishes.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
-import { pdfjsOpenKept } from '../doc/pdfjs.js';
+import { pdfjsOpenKept, openNotes } from '../doc/pdfjs.js';
 import { startDocument } from '../doc/fresh.js';
 import { clampToPages } from '../core/selection.js';
 import { cancelled } from '../core/cancel.js';
@@ -20,6 +20,8 @@ import { previewFirstPage, dropPreview } from '../stage/preview.js';
 
 export const READ_ERROR = "Couldn't read this PDF — it may be encrypted or damaged.";
 export const NO_PAGES = 'This PDF has no pages.';
+// Streams and pictures pdf.js is not given (see pdf/pdfjs-input.js).
+export const LEFT_OUT = 'Parts of this PDF that unpack to too much data are left out.';
 
 let loadSeq = 0;
 
@@ -152,6 +154,8 @@ async function showLoaded(data, gen, early, name, opts, preview) {
   clearThumbs();
   updateUI();
   updateZoomLabels();
+  const notes = openNotes(doc);
+  if (opts.fresh && notes && notes.leftOut) toast(LEFT_OUT);
   callHook('buildOutline');
   callHook('clearDiff');
   if (callHook('findActive')) callHook('runFind');
