@@ -75,13 +75,7 @@ const PUBLIC = {
 // move, importing them is judged as importing a core, and they are held to
 // the core's rules themselves. Remove an entry when its file has moved: an
 // entry that excuses no import fails the test.
-const PENDING = {
-  'web/orvel/pages/rawpdf.js': 'the raw object reader (the stage\'s first-page preview and pdf.js\'s input use it)',
-  'web/orvel/pages/pdfscan.js': 'the byte scanner under the raw reader',
-  'web/orvel/pages/xref-repair.js': 'the cross-reference repair of pdf.js\'s input',
-  'web/orvel/pages/prune.js': 'saving only what the pages reach (decorations use it too)',
-  'web/orvel/deco/marks.js': 'getDecoMeta, the decoration record reader the quick page rewrite reads',
-};
+const PENDING = {};
 
 // Core modules that reach the page's DOM, each for one stated reason.
 const DOM_SEAMS = {
@@ -192,7 +186,7 @@ test('a feature reaches another only through its public modules, and the menus t
     ['rhwp/engine/index.js', 'web/orvel/core/xml.js', 'engine may not import core'],
     ['web/orvel/app/open.js', 'web/orvel/hwp/index.js', 'app may not import hwp'],
     ['web/orvel/hwp/menus.js', 'web/orvel/menu/index.js', 'hwp may not import menu'],
-    ['web/orvel/pdf/first-page.js', 'web/orvel/pages/rawpdf.js', ''], // PENDING
+    ['web/orvel/pdf/first-page.js', 'web/orvel/pdf/rawpdf.js', ''],
   ];
   for (const [from, to, want] of cases) {
     const got = judge(from, to, to);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { PDFDocument, StandardFonts, PDFName } from '../../web/vendor/pdf-lib/pdf-lib.esm.min.js';
 import { parseRange, rangeParts } from '../../web/orvel/pages/range.js';
 import { safeName, splitName, pictureName, everyParts, bookmarkParts, partsProblem } from '../../web/orvel/pages/names.js';
-import { dropUnreachable } from '../../web/orvel/pages/prune.js';
+import { dropUnreachable } from '../../web/orvel/pdf/prune.js';
 import { drawMarked, findDeco, stripDeco, getDecoMeta, setDecoMeta, finalizeDoc, decoStreams } from '../../web/orvel/deco/marks.js';
 import { hfLabel, numLabel } from '../../web/orvel/deco/draw.js';
 

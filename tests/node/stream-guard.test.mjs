@@ -16,8 +16,8 @@ import { contentBomb, imageBomb, badXref, trailerWithoutRoot } from '../e2e/lib/
 import { pdfjsInput, repairedInput } from '../../web/orvel/pdf/pdfjs-input.js';
 import { findBombs, MAX_UNPACKED } from '../../web/orvel/pdf/stream-guard.js';
 import { inflate } from '../../web/orvel/pdf/inflate.js';
-import { RawPdf } from '../../web/orvel/pages/rawpdf.js';
-import { updateTail } from '../../web/orvel/pages/xref-repair.js';
+import { RawPdf } from '../../web/orvel/pdf/rawpdf.js';
+import { updateTail } from '../../web/orvel/pdf/xref-repair.js';
 import { decodePDFRawStream, PDFContext, PDFName, PDFRawStream } from '../../web/vendor/pdf-lib/pdf-lib.esm.min.js';
 
 let tmp;

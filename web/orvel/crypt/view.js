@@ -15,41 +15,11 @@ import { sha256 } from './sha2.js';
 import { aesCbc } from './ciphers.js';
 import { toHex } from './bytes.js';
 import { concatBytes } from '../core/bytes.js';
+import { lastStartXref, sectionAt } from '../pdf/xref.js';
+import { XrefWriter } from '../pdf/xref-write.js';
 import { stringBytes } from './security.js';
 
 const ZERO_IV = new Uint8Array(16);
-const latin1 = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0) & 0xff);
-const STARTXREF = latin1('startxref');
-const isSpace = (b) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
-const isDigit = (b) => b >= 0x30 && b <= 0x39;
-
-// The offset the last "startxref" of the file names (within its last 4 KB,
-// where readers look), or -1.
-export function lastStartXref(bytes) {
-  const from = Math.max(0, bytes.length - 4096);
-  for (let i = bytes.length - STARTXREF.length; i >= from; i--) {
-    let k = 0;
-    while (k < STARTXREF.length && bytes[i + k] === STARTXREF[k]) k++;
-    if (k < STARTXREF.length) continue;
-    let j = i + k;
-    while (j < bytes.length && isSpace(bytes[j])) j++;
-    let n = 0;
-    let digits = 0;
-    while (j < bytes.length && isDigit(bytes[j]) && digits < 15) { n = n * 10 + bytes[j] - 0x30; j++; digits++; }
-    return digits ? n : -1;
-  }
-  return -1;
-}
-
-// Whether a cross-reference section starts at the offset: "xref", or an
-// indirect object header (a cross-reference stream).
-function sectionAt(bytes, at) {
-  if (at < 0 || at + 4 > bytes.length) return false;
-  let i = at;
-  while (i < bytes.length && isSpace(bytes[i]) && i < at + 64) i++;
-  if (bytes[i] === 0x78 && bytes[i + 1] === 0x72 && bytes[i + 2] === 0x65 && bytes[i + 3] === 0x66) return true;
-  return isDigit(bytes[i]);
-}
 
 // A record value of sec.dict (see readSecurity) written as PDF syntax.
 function syntax(v, depth = 0) {
@@ -100,7 +70,7 @@ const aes256 = (m) => m === 'AESV3' || m === 'Identity';
 export function pdfjsView(bytes, t, sec, key) {
   if (sec.R < 5 || !key || key.length !== 32 || !aes256(sec.stm) || !aes256(sec.str)) return null;
   const prev = lastStartXref(bytes);
-  if (!sectionAt(bytes, prev)) return null;
+  if (!(prev > 0) || !sectionAt(bytes, prev)) return null;
   if (!t || !(t.Root instanceof PDFRef)) return null;
   // /U and /UE for the empty password: the validation and key salts may
   // be zeros, this dictionary only ever reaches pdf.js.
@@ -110,13 +80,10 @@ export function pdfjsView(bytes, t, sec, key) {
   let enc = '<< /R 5 /U <' + toHex(U) + '> /UE <' + toHex(UE) + '> /O <' + toHex(new Uint8Array(48)) + '> /OE <' + toHex(new Uint8Array(32)) + '>';
   for (const [k, x] of sec.dict.entries) if (KEPT.has(k)) enc += ' /' + k + ' ' + syntax(x);
   enc += ' >>';
-  let trailer = '<< /Size ' + t.Size + ' /Root ' + t.Root.toString();
-  if (t.Info instanceof PDFRef) trailer += ' /Info ' + t.Info.toString();
+  const trailer = { Root: t.Root, Info: t.Info instanceof PDFRef ? t.Info : null };
   const ids = t.ID instanceof PDFArray ? t.ID.asArray().map(stringBytes) : [];
-  if (ids.length === 2 && ids.every(Boolean)) trailer += ' /ID [<' + toHex(ids[0]) + '> <' + toHex(ids[1]) + '>]';
-  trailer += ' /Encrypt ' + enc + ' /Prev ' + prev + ' >>';
-  const at = bytes.length + 1;
-  const tail = '\nxref\n0 1\n0000000000 65535 f\r\ntrailer\n' + trailer + '\nstartxref\n' + at + '\n%%EOF\n';
-  return { data: concatBytes([bytes, latin1(tail)]) };
+  if (ids.length === 2 && ids.every(Boolean)) trailer.ID = '[<' + toHex(ids[0]) + '> <' + toHex(ids[1]) + '>]';
+  trailer.Encrypt = enc;
+  return { data: concatBytes([bytes, XrefWriter.update(bytes, prev).end({ trailer, size: t.Size })]) };
 }
 

@@ -12,7 +12,7 @@ import { exclusive } from '../app/busy.js';
 import { bytesReady } from '../doc/working.js';
 import { loadPdf } from '../pdf/load.js';
 import { messageOf } from '../core/message.js';
-import { saveKept } from '../pages/prune.js';
+import { saveKept } from '../pdf/prune.js';
 import { getDecoMeta, setDecoMeta, findDeco, stripDeco, finalizeDoc, DECO_KEY } from './marks.js';
 import { drawWatermark } from './draw.js';
 import { applyNumbers, applyHF } from './refresh.js';

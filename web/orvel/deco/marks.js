@@ -1,13 +1,12 @@
 // Decorations in a PDF: each one a content stream of its own, appended to
 // the page's /Contents and wrapped in a marked-content section named by its
-// tag, plus one catalog entry, /OrvelDeco, a text string holding JSON with
-// the settings last applied for each kind. Works on pdf-lib documents; no DOM.
-import {
-  PDFName, PDFRef, PDFArray, PDFRawStream, PDFStream, PDFHexString, PDFString, decodePDFRawStream,
-} from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+// tag, plus one catalog entry, /OrvelDeco (the record: pdf/deco-record.js,
+// re-exported here for the decoration code). Works on pdf-lib documents;
+// no DOM.
+import { PDFName, PDFRef, PDFArray, PDFRawStream, PDFStream, decodePDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { DECO_TAGS, DECO_KEY } from '../pdf/deco-record.js';
 
-export const DECO_TAGS = { wm: 'OrvelWM', num: 'OrvelNum', hf: 'OrvelHF' };
-export const DECO_KEY = 'OrvelDeco';
+export { DECO_TAGS, DECO_KEY, getDecoMeta, setDecoMeta } from '../pdf/deco-record.js';
 const CONTENTS = PDFName.of('Contents');
 const HEAD = /^\s*\/(Orvel\w+) BMC/;
 
@@ -93,30 +92,6 @@ export function stripDeco(doc, kind) {
     had.push(i);
   });
   return had;
-}
-
-// The recorded settings: {wm, num, hf} as far as present; a missing or
-// unreadable entry is an empty record.
-export function getDecoMeta(doc) {
-  const v = doc.catalog.lookup(PDFName.of(DECO_KEY));
-  if (!(v instanceof PDFHexString || v instanceof PDFString)) return {};
-  try {
-    const o = JSON.parse(v.decodeText());
-    if (!o || typeof o !== 'object' || Array.isArray(o)) return {};
-    const out = {};
-    for (const k of Object.keys(DECO_TAGS)) if (o[k] && typeof o[k] === 'object') out[k] = o[k];
-    return out;
-  } catch {
-    return {};
-  }
-}
-
-// Writes the record, or removes the entry when no kind remains.
-export function setDecoMeta(doc, meta) {
-  const keep = {};
-  for (const k of Object.keys(DECO_TAGS)) if (meta && meta[k]) keep[k] = meta[k];
-  if (!Object.keys(keep).length) doc.catalog.delete(PDFName.of(DECO_KEY));
-  else doc.catalog.set(PDFName.of(DECO_KEY), PDFHexString.fromText(JSON.stringify(keep)));
 }
 
 // Appends a fresh Flate stream "/tag BMC … EMC" holding ops (content

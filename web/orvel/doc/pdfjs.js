@@ -2,7 +2,7 @@
 // soon as the page starts, so the first file does not wait for either.
 import { pdfjsInput, repairedInput } from '../pdf/pdfjs-input.js';
 import { MAX_IMAGE_PIXELS } from '../pdf/stream-guard.js';
-import { concat } from '../pages/pdfscan.js';
+import { concatBytes as concat } from '../core/bytes.js';
 
 const BASE = new URL('../../vendor/pdfjs/', import.meta.url).href;
 

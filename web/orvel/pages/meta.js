@@ -1,7 +1,7 @@
 // Carrying a document's description over to a PDF made from some of its
 // pages: title, author, subject and the decoration record. No DOM.
 import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { DECO_KEY } from '../deco/marks.js';
+import { DECO_KEY } from '../pdf/deco-record.js';
 
 export function copyMeta(src, dst) {
   const title = src.getTitle();

@@ -11,7 +11,7 @@ import { loadScript } from '../pdf/fonts.js';
 import { exportBytes, protectOut, download } from '../app/save.js';
 import { exclusive } from '../app/busy.js';
 import { loadPdf } from '../pdf/load.js';
-import { saveKept } from './prune.js';
+import { saveKept } from '../pdf/prune.js';
 import { copyMeta } from './meta.js';
 import { splitName, pictureName, safeBase } from './names.js';
 

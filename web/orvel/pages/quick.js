@@ -12,35 +12,16 @@
 // redraw, a page tree it does not follow, a page count other than the one
 // shown, anything unreadable): the caller then rewrites with pdf-lib.
 // No DOM.
-import { PDFRef, PDFName, PDFNumber } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { openRaw, refsIn } from './rawpdf.js';
-import { latin1, concat, scanObject } from './pdfscan.js';
+import { PDFRef, PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { openRaw, refsIn } from '../pdf/rawpdf.js';
+import { latin1, scanObject } from '../pdf/pdfscan.js';
+import { XrefWriter } from '../pdf/xref-write.js';
 import { normRotation } from '../pdf/geometry.js';
-import { getDecoMeta } from '../deco/marks.js';
-import { balancedTree } from './pagetree.js';
+import { decoRecordOf, DECO_KEY } from '../pdf/deco-record.js';
+import { balancedTree } from '../pdf/pagetree.js';
 
 const N = (k) => PDFName.of(k);
 const NL = latin1('\n');
-
-function bytesOf(obj) {
-  const b = new Uint8Array(obj.sizeInBytes());
-  obj.copyBytesInto(b, 0);
-  return b;
-}
-
-// Pieces of an output file, with the running length for xref offsets.
-class Sink {
-  constructor() { this.parts = []; this.length = 0; }
-  bytes(b) { this.parts.push(b); this.length += b.length; }
-  text(s) { this.bytes(latin1(s)); }
-  // body: the object's text as bytes.
-  object(n, gen, body) {
-    this.text(n + ' ' + gen + ' obj\n');
-    this.bytes(body);
-    this.text('\nendobj\n');
-  }
-  join() { return concat(this.parts); }
-}
 
 // The last files read, newest first: a RawPdf only memoizes what it read,
 // so an operation after an undo finds the file it returns to already read.
@@ -61,8 +42,8 @@ async function rawOf(bytes) {
 async function reader(bytes, pages) {
   const raw = await rawOf(bytes);
   if (raw.trailer.get(N('Encrypt'))) return null;
-  const deco = raw.valueText(raw.rootNumber(), 'OrvelDeco');
-  const meta = deco === undefined ? {} : getDecoMeta({ catalog: { lookup: () => raw.resolve(raw.get(raw.rootNumber()).get(N('OrvelDeco'))) } });
+  const deco = raw.valueText(raw.rootNumber(), DECO_KEY);
+  const meta = deco === undefined ? {} : decoRecordOf(raw.resolve(raw.get(raw.rootNumber()).get(N(DECO_KEY))));
   if (meta.num || meta.hf) return null;
   const leaves = raw.leaves();
   if (pages != null && leaves.length !== pages) return null;
@@ -79,20 +60,6 @@ async function attempt(fn) {
 
 const genOf = (raw, n) => { const e = raw.entry(n); return e && e.type === 1 ? e.gen : 0; };
 
-// Runs of consecutive numbers: [[first, [n…]], …].
-function runsOf(nums) {
-  const sorted = [...nums].sort((a, b) => a - b);
-  const runs = [];
-  for (const n of sorted) {
-    const last = runs[runs.length - 1];
-    if (last && last[0] + last[1].length === n) last[1].push(n);
-    else runs.push([n, [n]]);
-  }
-  return runs;
-}
-
-const pad = (v, w) => String(v).padStart(w, '0');
-
 // The trailer entries every written section repeats.
 function trailerCore(raw) {
   const t = {};
@@ -101,12 +68,6 @@ function trailerCore(raw) {
     if (v !== undefined) t[k] = v;
   }
   return t;
-}
-
-function writeTrailerDict(sink, raw, entries) {
-  const d = raw.ctx.obj({});
-  for (const [k, v] of Object.entries(entries)) d.set(N(k), v);
-  sink.bytes(bytesOf(d));
 }
 
 // A new file of what the trailer reaches, page objects outside the page
@@ -139,34 +100,21 @@ function copyReached(raw, changed, renamed = new Set(), kept = null) {
   }
   while (stack.length) for (const r of stack.pop().refs) visit(r);
 
-  const sink = new Sink();
+  const w = new XrefWriter();
   const b = raw.bytes;
   let eol = 0;
   while (eol < b.length && eol < 64 && b[eol] !== 0x0a && b[eol] !== 0x0d) eol++;
   const header = String.fromCharCode(...b.subarray(0, eol));
-  sink.text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
-  const offsets = new Map();
+  w.text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
   for (const n of [...seen].sort((x, y) => x - y)) {
-    if (n === 0) throw new Error('object 0 in use');
-    offsets.set(n, sink.length);
-    if (changed.has(n)) { sink.object(n, genOf(raw, n), changed.get(n)); continue; }
-    for (const piece of raw.pieceOf(n)) sink.bytes(piece);
-    sink.bytes(NL);
+    if (changed.has(n)) { w.object(n, genOf(raw, n), changed.get(n)); continue; }
+    w.starts(n, genOf(raw, n));
+    for (const piece of raw.pieceOf(n)) w.bytes(piece);
+    w.bytes(NL);
   }
-  const xrefAt = sink.length;
-  let t = 'xref\n0 1\n0000000000 65535 f \n';
-  for (const [first, nums] of runsOf(offsets.keys())) {
-    t += first + ' ' + nums.length + '\n';
-    for (const n of nums) t += pad(offsets.get(n), 10) + ' ' + pad(genOf(raw, n), 5) + ' n \n';
-  }
-  sink.text(t + 'trailer\n');
   const core = trailerCore(raw);
   if (core.Info && !seen.has(core.Info.objectNumber)) delete core.Info;
-  let size = 1;
-  for (const n of offsets.keys()) if (n >= size) size = n + 1;
-  writeTrailerDict(sink, raw, { Size: PDFNumber.of(size), ...core });
-  sink.text('\nstartxref\n' + xrefAt + '\n%%EOF\n');
-  return sink.join();
+  return w.end({ trailer: core });
 }
 
 // The page tree as editable lists: node number → {kids: [n…], count}.

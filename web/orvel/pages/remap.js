@@ -5,7 +5,7 @@
 // written into the file before a rewrite and come back from it. No DOM.
 import { pageMap, unmapperOf } from '../pdf/geometry.js';
 import { subtypeOf } from '../pdf/write.js';
-import { pageLeaves } from './prune.js';
+import { pageLeaves } from '../pdf/prune.js';
 
 export const isComment = (r) => !!(r && subtypeOf(r));
 

@@ -18,7 +18,7 @@ import { bakeRecords } from '../pdf/bake.js';
 import { loadPdf } from '../pdf/load.js';
 import { exclusive } from '../app/busy.js';
 import { splitRecords, pageFrames, remapRecords } from './remap.js';
-import { saveKept } from './prune.js';
+import { saveKept } from '../pdf/prune.js';
 import { needsRefresh, refreshNumbers } from '../deco/refresh.js';
 import { getPref } from '../prefs.js';
 

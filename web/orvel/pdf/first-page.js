@@ -8,8 +8,10 @@
 // its own parent, so it inherits what it did: the page drawn is the page
 // the whole file shows. The copy only ever goes to pdf.js. No DOM.
 import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { RawPdf, refsIn, refOf } from '../pages/rawpdf.js';
-import { latin1, concat } from '../pages/pdfscan.js';
+import { RawPdf, refsIn, refOf } from './rawpdf.js';
+import { XrefWriter } from './xref-write.js';
+import { concat } from './pdfscan.js';
+import { LIMITS } from './limits.js';
 
 // Files with fewer pages open fast enough on their own. Measured with text
 // pages: 2,000 showed their first page in ~0.11 s with the copy instead of
@@ -24,12 +26,11 @@ export const MIN_PAGES_BY_RANGE = 100;
 // The reading is given up on object streams inflating past this (on the
 // page's thread, before anything shows).
 const MAX_INFLATED = 4 * 1024 * 1024;
-const MAX_DEPTH = 32;
 
 // The first page's object number: down the first kid of every node.
 function firstPage(raw, rootPages) {
   let n = rootPages;
-  for (let depth = 0; depth < MAX_DEPTH; depth++) {
+  for (let depth = 0; depth < LIMITS.depth; depth++) {
     const type = (raw.valueText(n, 'Type') || '').trim();
     const kids = raw.directText(raw.valueText(n, 'Kids'));
     if (type === '/Page') return n;
@@ -40,8 +41,6 @@ function firstPage(raw, rootPages) {
   }
   return null;
 }
-
-const pad = (v, w) => String(v).padStart(w, '0');
 
 // bytes of a whole PDF → {tail, data, pages}: what the copy appends to
 // the bytes, the copy itself (made when asked for), and the page count the
@@ -62,24 +61,10 @@ export function firstPageView(bytes, minPages = MIN_PAGES) {
     const rootEntry = raw.entry(root);
     if (!pageEntry || !rootEntry) return null;
     const tree = raw.size;
-    const catalog = raw.edited(root, { Pages: tree + ' 0 R' });
-    const parts = [latin1('\n')];
-    let at = bytes.length + 1;
-    const add = (piece) => { parts.push(piece); at += piece.length; };
-    const catalogAt = at;
-    add(latin1(root + ' ' + rootEntry.gen + ' obj\n'));
-    add(catalog);
-    add(latin1('\nendobj\n'));
-    const treeAt = at;
-    add(latin1(tree + ' 0 obj\n<< /Type /Pages /Kids [' + page + ' ' + pageEntry.gen + ' R] /Count 1 >>\nendobj\n'));
-    const xrefAt = at;
-    const rootRef = root + ' ' + rootEntry.gen + ' R';
-    add(latin1('xref\n0 1\n0000000000 65535 f \n'
-      + root + ' 1\n' + pad(catalogAt, 10) + ' ' + pad(rootEntry.gen, 5) + ' n \n'
-      + tree + ' 1\n' + pad(treeAt, 10) + ' 00000 n \n'
-      + 'trailer\n<< /Size ' + (tree + 1) + ' /Root ' + rootRef + ' /Prev ' + raw.startxref + ' >>\n'
-      + 'startxref\n' + xrefAt + '\n%%EOF\n'));
-    const tail = concat(parts);
+    const w = XrefWriter.update(bytes, raw.startxref);
+    w.object(root, rootEntry.gen, raw.edited(root, { Pages: tree + ' 0 R' }));
+    w.object(tree, 0, '<< /Type /Pages /Kids [' + page + ' ' + pageEntry.gen + ' R] /Count 1 >>');
+    const tail = w.end({ trailer: { Root: root + ' ' + rootEntry.gen + ' R' }, size: tree + 1 });
     return { tail, pages, get data() { return concat([bytes, tail]); } };
   } catch {
     return null;

@@ -9,9 +9,9 @@
 // update goes to pdf.js only, and what a save writes is the file as it
 // came. No DOM.
 import { PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { RawPdf } from '../pages/rawpdf.js';
-import { updateTail, scanObjects } from '../pages/xref-repair.js';
-import { objectHeader } from '../pages/pdfscan.js';
+import { RawPdf } from './rawpdf.js';
+import { updateTail, scanObjects } from './xref-repair.js';
+import { objectHeader } from './pdfscan.js';
 import { findBombs, MAX_UNPACKED } from './stream-guard.js';
 import { indexOfBytes } from './comment-scan.js';
 

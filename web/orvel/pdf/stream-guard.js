@@ -16,7 +16,7 @@
 // or encrypted stream, an unknown filter) is left to pdf.js. No DOM.
 import './decode-limit.js';
 import { PDFContext, PDFName, PDFRawStream, decodePDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { ascii, isWhite, readInt, scanObject } from '../pages/pdfscan.js';
+import { ascii, isWhite, readInt, scanObject } from './pdfscan.js';
 import { inflate, TooLarge } from './inflate.js';
 
 // A stream may unpack to this much, or to MAX_RATIO times its packed size

@@ -3,6 +3,8 @@
 // one object scanned for the objects it refers to and its top-level
 // dictionary entries. Every loop stops at the bytes' end. No DOM.
 
+import { LIMITS } from './limits.js';
+
 // Joining byte arrays, for the readers and writers built on this module.
 export { concatBytes as concat } from '../core/bytes.js';
 
@@ -88,7 +90,7 @@ export function scanObject(src, from, limit) {
     }
   };
   do {
-    if (++steps > 1e8) throw new Error('object too long');
+    if (++steps > LIMITS.scanSteps) throw new Error('object too long');
     i = skipWhite(src, i);
     if (i >= limit) throw new Error('object runs past its end');
     const c = src[i];

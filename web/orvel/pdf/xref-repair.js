@@ -7,9 +7,10 @@
 // another reader: appended objects plus one cross-reference stream, so
 // every object of the file keeps its place. No DOM.
 import { PDFObjectParser, PDFDict, PDFRef, PDFName } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { isWhite, skipWhite, scanObject, ascii, latin1, concat } from './pdfscan.js';
+import { isWhite, skipWhite, scanObject, ascii } from './pdfscan.js';
+import { XrefWriter } from './xref-write.js';
+import { LIMITS } from './limits.js';
 
-const MAX_OBJECTS = 8e6;
 const isDigit = (c) => c >= 0x30 && c <= 0x39;
 const isDelimiter = (c) => c === 0x3e || c === 0x5d || c === 0x29 || c === 0x7d;
 
@@ -36,7 +37,7 @@ export function scanObjects(bytes) {
     let n = 0;
     for (let j = k + 1; j <= e; j++) n = n * 10 + bytes[j] - 0x30;
     found.set(n, { off: k + 1, gen });
-    if (found.size > MAX_OBJECTS) throw new Error('too many objects');
+    if (found.size > LIMITS.objects) throw new Error('too many objects');
   }
   return found;
 }
@@ -137,56 +138,20 @@ function trailerFound(raw, found, types) {
 // body text}) in place of theirs, the objects of `moved` ({n, off, gen})
 // where they are, and, with `full`, the raw reader's whole table (a
 // rebuilt one) instead of the file's own; otherwise the file's own
-// sections stay behind this one (/Prev).
+// sections stay behind this one (/Prev). Written as a cross-reference
+// stream, which can point into object streams.
 export function updateTail(raw, { replace = [], moved = [], full = false } = {}) {
-  const b = raw.bytes;
-  const parts = [latin1('\n')];
-  let at = b.length + 1;
-  const add = (piece) => { parts.push(piece); at += piece.length; };
-  const rows = new Map();
-  for (const m of moved) rows.set(m.n, [1, m.off, m.gen]);
+  const prev = !full && raw.startxref > 0 ? raw.startxref : null;
+  const w = XrefWriter.update(raw.bytes, prev);
+  for (const m of moved) w.entry(m.n, 1, m.off, m.gen);
   if (full) {
-    rows.set(0, [0, 0, 65535]);
     for (const [n, e] of raw.xref) {
-      if (e.type === 1) rows.set(n, [1, e.off, e.gen]);
-      else if (e.type === 2) rows.set(n, [2, e.stm, e.idx]);
+      if (e.type === 1) w.entry(n, 1, e.off, e.gen);
+      else if (e.type === 2) w.entry(n, 2, e.stm, e.idx);
     }
   }
-  for (const r of replace) {
-    rows.set(r.n, [1, at, r.gen]);
-    add(latin1(r.n + ' ' + r.gen + ' obj\n' + r.body + '\nendobj\n'));
-  }
-  let top = raw.size;
-  for (const n of rows.keys()) top = Math.max(top, n + 1);
-  const xn = top;
-  const xrefAt = at;
-  rows.set(xn, [1, xrefAt, 0]);
-  const nums = [...rows.keys()].sort((x, y) => x - y);
-  const index = [];
-  for (const n of nums) {
-    if (index.length && index[index.length - 2] + index[index.length - 1] === n) index[index.length - 1]++;
-    else index.push(n, 1);
-  }
-  const data = new Uint8Array(nums.length * 7);
-  nums.forEach((n, i) => {
-    const [t, f2, f3] = rows.get(n);
-    const o = i * 7;
-    data[o] = t;
-    data[o + 1] = (f2 >>> 24) & 255;
-    data[o + 2] = (f2 >>> 16) & 255;
-    data[o + 3] = (f2 >>> 8) & 255;
-    data[o + 4] = f2 & 255;
-    data[o + 5] = (f3 >> 8) & 255;
-    data[o + 6] = f3 & 255;
-  });
-  let dict = '<< /Type /XRef /Size ' + (xn + 1) + ' /W [1 4 2] /Index [' + index.join(' ') + '] /Length ' + data.length;
-  for (const k of ['Root', 'Info', 'ID', 'Encrypt']) {
-    const v = raw.trailer.get(N(k));
-    if (v !== undefined) dict += ' /' + k + ' ' + v.toString();
-  }
-  if (!full && raw.startxref > 0) dict += ' /Prev ' + raw.startxref;
-  add(latin1(xn + ' 0 obj\n' + dict + ' >>\nstream\n'));
-  add(data);
-  add(latin1('\nendstream\nendobj\nstartxref\n' + xrefAt + '\n%%EOF\n'));
-  return concat(parts);
+  for (const r of replace) w.object(r.n, r.gen, r.body);
+  const trailer = {};
+  for (const k of ['Root', 'Info', 'ID', 'Encrypt']) trailer[k] = raw.trailer.get(N(k));
+  return w.end({ trailer, size: raw.size, stream: true });
 }

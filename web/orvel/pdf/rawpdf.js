@@ -1,80 +1,25 @@
-// A PDF read through its cross-reference sections instead of parsed whole:
-// objects are parsed when asked for, and each one's place in the file is
-// known, so a rewrite can copy objects as the bytes they are. pdf-lib's
-// loader parses every object of the file (about 0.3–0.5 s for 2,000 text
-// pages); page operations need a few hundred of them or only their places.
-// Anything this reader does not understand throws: callers then take the
-// full pdf-lib road. No DOM.
-import { PDFObjectParser, PDFContext, PDFDict, PDFArray, PDFRef, PDFName, PDFNumber, PDFRawStream, decodePDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+// The raw object reader: a PDF read through its cross-reference sections
+// (xref.js) instead of parsed whole. Objects are parsed when asked for,
+// and each one's place in the file is known, so a rewrite can copy objects
+// as the bytes they are and an update can edit a dictionary as text.
+// pdf-lib's loader parses every object of the file (about 0.3–0.5 s for
+// 2,000 text pages); page operations need a few hundred of them or only
+// their places. Within LIMITS (limits.js). Anything this reader does not
+// understand throws: callers then take the full pdf-lib road. No DOM.
+import { PDFObjectParser, PDFContext, PDFArray, PDFRef, PDFName, PDFNumber, PDFRawStream } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { ascii, skipWhite, readInt, matchWord, objectHeader, latin1, concat, scanObject } from './pdfscan.js';
+import { readXref, decodeStream } from './xref.js';
 import { rebuildXref } from './xref-repair.js';
-import { inflate } from '../pdf/inflate.js';
-import '../pdf/decode-limit.js';
-
-const MAX_SECTIONS = 4096;
-const MAX_OBJECTS = 8e6;
-const MAX_DEPTH = 64;
-// Object streams hold only small objects: one inflating past this is
-// refused here (the full parse then decides what to make of it).
-const MAX_INFLATED = 64 * 1024 * 1024;
+import { inflate } from './inflate.js';
+import { LIMITS } from './limits.js';
 
 const N = (k) => PDFName.of(k);
 const num = (v) => (v instanceof PDFNumber ? v.asNumber() : undefined);
 
-// A stream's filters undone by pdf-lib, block by block, refused past
-// `limit` bytes of output.
-function inflated(stream, limit) {
-  const s = decodePDFRawStream(stream);
-  if (typeof s.readBlock !== 'function') return s.decode();
-  while (!s.eof && s.bufferLength <= limit) s.readBlock();
-  if (!s.eof) throw Object.assign(new Error('stream too large'), { tooLarge: true });
-  return s.buffer.subarray(0, s.bufferLength);
-}
-
-// A stream's decoded bytes, with the PNG predictors undone (cross-reference
-// streams usually carry /Predictor 12); pdf-lib decodes only the filters.
-function decoded(stream, limit = MAX_INFLATED) {
-  const data = inflated(stream, limit);
-  const parms = stream.dict.get(N('DecodeParms'));
-  const p = parms instanceof PDFDict ? num(parms.get(N('Predictor'))) || 1 : 1;
-  if (p === 1) return data;
-  if (p < 10) throw new Error('predictor ' + p + ' not read here');
-  const colors = num(parms.get(N('Colors'))) || 1;
-  const bpc = num(parms.get(N('BitsPerComponent'))) || 8;
-  const cols = num(parms.get(N('Columns'))) || 1;
-  const bpp = Math.max(1, Math.ceil((colors * bpc) / 8));
-  const row = Math.ceil((colors * bpc * cols) / 8);
-  if (!(row > 0 && row < 1e6)) throw new Error('bad predictor columns');
-  const rows = Math.floor(data.length / (row + 1));
-  const out = new Uint8Array(rows * row);
-  for (let r = 0; r < rows; r++) {
-    const type = data[r * (row + 1)];
-    const src = r * (row + 1) + 1;
-    const at = r * row;
-    for (let i = 0; i < row; i++) {
-      const a = i >= bpp ? out[at + i - bpp] : 0;
-      const b = r ? out[at - row + i] : 0;
-      const c = r && i >= bpp ? out[at - row + i - bpp] : 0;
-      let v = data[src + i];
-      if (type === 1) v += a;
-      else if (type === 2) v += b;
-      else if (type === 3) v += (a + b) >> 1;
-      else if (type === 4) {
-        const pa = Math.abs(b - c);
-        const pb = Math.abs(a - c);
-        const pc = Math.abs(a + b - 2 * c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      } else if (type !== 0) throw new Error('bad PNG row filter');
-      out[at + i] = v & 0xff;
-    }
-  }
-  return out;
-}
-
 function indexObjectStream(raw, data, n) {
   const count = num(raw.dict.get(N('N')));
   const first = num(raw.dict.get(N('First')));
-  if (!Number.isInteger(count) || !Number.isInteger(first) || count < 0 || count > MAX_OBJECTS) throw new Error('bad object stream ' + n);
+  if (!Number.isInteger(count) || !Number.isInteger(first) || count < 0 || count > LIMITS.objects) throw new Error('bad object stream ' + n);
   const pairs = [];
   let p = 0;
   for (let i = 0; i < count; i++) {
@@ -110,134 +55,20 @@ export class RawPdf {
   // of read through the file's cross-reference sections.
   constructor(bytes, opts = {}) {
     this.bytes = bytes;
-    this.maxInflated = Math.min(opts.maxInflated || MAX_INFLATED, MAX_INFLATED);
+    this.maxInflated = Math.min(opts.maxInflated || LIMITS.inflated, LIMITS.inflated);
     this.ctx = PDFContext.create();
-    this.xref = new Map(); // n → {type: 0|1|2, off, gen, stm, idx}
+    this.xref = new Map(); // n → {type: 0|1|2, off, gen, stm, idx} (see readXref)
     this.cache = new Map(); // n → object parsed by pdf-lib
     this.scans = new Map(); // n → scanObject result and place
     this.streams = new Map(); // object stream n → {data, at: Map n → [from, to]}
     this.trailer = null; // the newest trailer
     this.startxref = 0;
     this.xrefIsStream = false;
+    this.sections = []; // the file's cross-reference sections, newest first
     this.repaired = false;
     if (opts.rebuild) rebuildXref(this);
-    else this.readXref();
-  }
-
-  readXref() {
-    const b = this.bytes;
-    const tail = ascii(b, Math.max(0, b.length - 1024), b.length);
-    const m = /startxref\s+(\d+)\s+%%EOF\s*$/.exec(tail) || /startxref\s+(\d+)\s*(?:%%EOF)?[\s\S]*$/.exec(tail);
-    if (!m) throw new Error('no startxref');
-    this.startxref = Number(m[1]);
-    const seen = new Set();
-    let at = this.startxref;
-    for (let k = 0; at != null; k++) {
-      if (k >= MAX_SECTIONS || seen.has(at) || at <= 0 || at >= b.length) throw new Error('bad xref chain');
-      seen.add(at);
-      const trailer = this.readSection(at, k === 0, seen);
-      if (!this.trailer) this.trailer = trailer;
-      const prev = num(trailer.get(N('Prev')));
-      at = prev == null ? null : prev;
-    }
+    else Object.assign(this, readXref(bytes, this.ctx, { maxInflated: this.maxInflated }));
     if (!(this.trailer.get(N('Root')) instanceof PDFRef)) throw new Error('no catalog');
-  }
-
-  // Older sections never override what a newer one said.
-  setEntry(n, e) {
-    if (this.xref.size > MAX_OBJECTS) throw new Error('too many objects');
-    if (!this.xref.has(n)) this.xref.set(n, e);
-  }
-
-  readSection(at, newest, seen) {
-    const b = this.bytes;
-    const p = skipWhite(b, at);
-    if (matchWord(b, p, 'xref')) {
-      if (newest) this.xrefIsStream = false;
-      return this.readTable(p + 4, seen);
-    }
-    if (newest) this.xrefIsStream = true;
-    return this.readXrefStream(p);
-  }
-
-  // A table section; the entries of a hybrid file's cross-reference
-  // stream (/XRefStm) come before the table's own, whose free entries
-  // stand for the objects only the stream lists.
-  readTable(p, seen) {
-    const b = this.bytes;
-    const entries = [];
-    for (;;) {
-      p = skipWhite(b, p);
-      if (matchWord(b, p, 'trailer')) break;
-      let first; let count;
-      [first, p] = readInt(b, p);
-      p = skipWhite(b, p);
-      [count, p] = readInt(b, p);
-      if (count > MAX_OBJECTS) throw new Error('xref too large');
-      for (let i = 0; i < count; i++) {
-        p = skipWhite(b, p);
-        let off; let gen;
-        [off, p] = readInt(b, p);
-        p = skipWhite(b, p);
-        [gen, p] = readInt(b, p);
-        p = skipWhite(b, p);
-        const kind = b[p++];
-        if (kind === 0x6e) entries.push([first + i, { type: 1, off, gen }]); // n
-        else if (kind === 0x66) entries.push([first + i, { type: 0 }]); // f
-        else throw new Error('bad xref entry');
-        if (entries.length > MAX_OBJECTS) throw new Error('xref too large');
-      }
-    }
-    const parser = PDFObjectParser.forBytes(b.subarray(p + 7), this.ctx);
-    const trailer = parser.parseObject();
-    if (!(trailer instanceof PDFDict)) throw new Error('bad trailer');
-    const stm = num(trailer.get(N('XRefStm')));
-    if (stm != null && !seen.has(stm) && stm > 0 && stm < b.length) {
-      seen.add(stm);
-      this.readXrefStream(skipWhite(b, stm));
-    }
-    for (const [n, e] of entries) this.setEntry(n, e);
-    return trailer;
-  }
-
-  readXrefStream(p) {
-    const [n, , body] = objectHeader(this.bytes, p);
-    const s = PDFObjectParser.forBytes(this.bytes.subarray(body), this.ctx).parseObject();
-    if (!(s instanceof PDFRawStream) || s.dict.get(N('Type')) !== N('XRef')) throw new Error('bad xref stream');
-    const d = s.dict;
-    const data = decoded(s, this.maxInflated);
-    const w = d.get(N('W'));
-    if (!(w instanceof PDFArray) || w.size() !== 3) throw new Error('bad /W');
-    const W = w.asArray().map((x) => num(x));
-    if (W.some((x) => !Number.isInteger(x) || x < 0 || x > 8)) throw new Error('bad /W');
-    const size = num(d.get(N('Size')));
-    const index = d.get(N('Index'));
-    const runs = index instanceof PDFArray ? index.asArray().map((x) => num(x)) : [0, size];
-    const width = W[0] + W[1] + W[2];
-    let q = 0;
-    const field = (len, dflt) => {
-      if (!len) return dflt;
-      let v = 0;
-      for (let k = 0; k < len; k++) v = v * 256 + data[q++];
-      return v;
-    };
-    for (let r = 0; r + 1 < runs.length; r += 2) {
-      const first = runs[r];
-      const count = runs[r + 1];
-      if (!Number.isInteger(first) || !Number.isInteger(count) || count > MAX_OBJECTS) throw new Error('bad /Index');
-      for (let i = 0; i < count; i++) {
-        if (q + width > data.length) throw new Error('xref stream too short');
-        const type = field(W[0], 1);
-        const f2 = field(W[1], 0);
-        const f3 = field(W[2], 0);
-        if (type === 1) this.setEntry(first + i, { type: 1, off: f2, gen: f3 });
-        else if (type === 2) this.setEntry(first + i, { type: 2, stm: f2, idx: f3, gen: 0 });
-        else this.setEntry(first + i, { type: 0 });
-      }
-    }
-    // The xref stream itself is never part of what pages reach.
-    if (!this.xref.has(n)) this.xref.set(n, { type: 0 });
-    return d;
   }
 
   // Largest object number in use + 1.
@@ -260,7 +91,7 @@ export class RawPdf {
     if (s) return s;
     const raw = this.get(n);
     if (!(raw instanceof PDFRawStream)) throw new Error('bad object stream ' + n);
-    s = indexObjectStream(raw, decoded(raw, this.maxInflated), n);
+    s = indexObjectStream(raw, decodeStream(raw, this.maxInflated), n);
     this.streams.set(n, s);
     return s;
   }
@@ -400,7 +231,7 @@ export class RawPdf {
     const out = [];
     const seen = new Set();
     const walk = (n, up, depth) => {
-      if (n == null || seen.has(n) || depth > MAX_DEPTH) throw new Error('bad page tree');
+      if (n == null || seen.has(n) || depth > LIMITS.depth) throw new Error('bad page tree');
       seen.add(n);
       const sc = this.scan(n);
       if (!sc || !sc.keys) throw new Error('bad page tree');
