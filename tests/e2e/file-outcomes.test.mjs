@@ -10,11 +10,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startOrvel, makeSession } from './lib/orvel.mjs';
 import { attach, waitFor } from './lib/cdp.mjs';
 import { tinyPdf } from './lib/pdf.mjs';
+import { watchRenderers } from './lib/renderers.mjs';
 import { imageBomb, contentBomb, badXref, trailerWithoutRoot, pageTreeLoop, nestedArrays } from './lib/bad-pdfs.mjs';
 
 const PYTHON = '/usr/bin/python3';
@@ -155,45 +156,6 @@ let dir;
 let control;
 let controlTab;
 
-// The largest resident set among the program's renderers: the processes
-// below the shell that the web engine's zygotes forked (they keep the
-// zygote's command line) or that say --type=renderer. A utility process
-// forked by a zygote counts as well, so the figure errs high.
-function rendererRss(root) {
-  const children = new Map();
-  for (const e of readdirSync('/proc')) {
-    if (!/^\d+$/.test(e)) continue;
-    try {
-      const stat = readFileSync(`/proc/${e}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(e));
-    } catch { /* gone meanwhile */ }
-  }
-  const cmdline = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch { return ''; } };
-  let max = 0;
-  const todo = (children.get(root) || []).map((pid) => [pid, false]);
-  while (todo.length) {
-    const [pid, forked] = todo.pop();
-    const cmd = cmdline(pid);
-    const zygote = cmd.includes('--type=zygote');
-    for (const c of children.get(pid) || []) todo.push([c, zygote]);
-    if (!forked && !cmd.includes('--type=renderer')) continue;
-    try {
-      const kb = Number((/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8')) || [])[1] || 0);
-      max = Math.max(max, kb * 1024);
-    } catch { /* gone meanwhile */ }
-  }
-  return max;
-}
-
-// Samples the renderers until stopped; answers the peak.
-function watchMemory(root) {
-  let peak = rendererRss(root);
-  const timer = setInterval(() => { peak = Math.max(peak, rendererRss(root)); }, 100);
-  return () => { clearInterval(timer); return Math.max(peak, rendererRss(root)); };
-}
-
 const pageTargets = async () => (await o.session.targets()).filter((t) => t.url.startsWith(o.origin));
 
 // What a tab shows: its document, the message at the bottom, and the
@@ -245,7 +207,7 @@ for (const c of CASES) {
     const known = new Set((await pageTargets()).map((t) => t.id));
     await o.page.evaluate(`(() => { const t = document.getElementById('toast'); t.textContent = ''; t.classList.remove('show', 'error'); return true; })()`);
     if (c.lang) await setLang(o.page, c.lang);
-    const stopWatch = watchMemory(o.app.proc.pid);
+    const stopWatch = watchRenderers(o.app.proc.pid);
     const started = Date.now();
     let opened = null;
     try {
