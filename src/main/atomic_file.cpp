@@ -65,8 +65,10 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
 
   const QString finalPath = target.absoluteFilePath();
   const QByteArray finalName = QFile::encodeName(finalPath);
+  // mkostemp's template: it turns the six trailing X's into a name no file
+  // in the folder has, and creates that file.
   QByteArray temp = QFile::encodeName(QDir(target.absolutePath()).filePath(
-      QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+      QStringLiteral(".") + target.fileName() + QLatin1Char('.') + QString(6, QLatin1Char('X'))));
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return systemText(errno);
 

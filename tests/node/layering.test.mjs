@@ -103,9 +103,9 @@ const featureOf = (path) => path && FEATURES.find((f) => path.startsWith('web/or
 
 // What is wrong with one reference from `from` to `to` (null for a bare
 // name such as a node: built-in), or '' when nothing is.
-function judge(from, to, spec, pending = PENDING) {
+function judge(from, to, named, pending = PENDING) {
   const a = roomOf(from, pending);
-  if (to === null && !spec.startsWith('node:')) return 'bare name ' + spec + ' (the page has no import map)';
+  if (to === null && !named.startsWith('node:')) return 'bare name ' + named + ' (the page has no import map)';
   const b = roomOf(to, pending);
   if (!a) return from + ' is in no room: add its folder to ROOMS';
   if (!b) return to + ' is in no room';
@@ -125,8 +125,8 @@ function violations(g) {
   const out = [];
   for (const [from, scan] of g) {
     for (const r of scan.refs) {
-      const why = judge(from, r.to, r.spec);
-      if (why) out.push(from + ':' + r.line + ' → ' + (r.to || r.spec) + ': ' + why);
+      const why = judge(from, r.to, r.named);
+      if (why) out.push(from + ':' + r.line + ' → ' + (r.to || r.named) + ': ' + why);
     }
   }
   return out;
@@ -153,7 +153,7 @@ test('the reader takes every way a module names another, and nothing from commen
     'export const e = 1; export default function f() {}',
   ].join('\n');
   const { refs, opaque } = scanModule(src);
-  assert.deepEqual(refs.map((r) => r.line + ' ' + r.kind + ' ' + r.spec), [
+  assert.deepEqual(refs.map((r) => r.line + ' ' + r.kind + ' ' + r.named), [
     '1 import ./a.js', '2 import ./side.js', '3 import ./ns.js', '4 export ./re.js', '6 export ./all.js', '6 export ./all2.js',
     '7 dynamic ./lazy.js', '8 url ./worker.js', '9 url ../fonts/', '13 dynamic ./in-tpl.js',
   ]);
@@ -217,7 +217,7 @@ test('the pending core modules still excuse an import each, and nothing else nee
   const stale = [];
   for (const file of Object.keys(PENDING)) {
     const { [file]: _, ...others } = PENDING;
-    const excused = [...graph].some(([from, scan]) => scan.refs.some((r) => r.to === file && judge(from, r.to, r.spec, others) !== ''));
+    const excused = [...graph].some(([from, scan]) => scan.refs.some((r) => r.to === file && judge(from, r.to, r.named, others) !== ''));
     if (!excused) stale.push(file + ' (' + PENDING[file] + ') is pending no more: remove it from PENDING');
   }
   assert.deepEqual(stale, []);

@@ -35,6 +35,13 @@ def packed_repeat(total, unit=b'\0', chunk=1 << 24):
         adler = zlib.adler32(block, adler)
     return first + piece * (n - 1) + b'\x03\x00' + adler.to_bytes(4, 'big'), n * len(block)
 
+def plain_text_pdf(path, text):
+    # One text page, its objects written one by one (no object streams),
+    # so the damage below can be made in the file's text.
+    pdf = pikepdf.new()
+    text_page(pdf, text)
+    pdf.save(path, object_stream_mode=pikepdf.ObjectStreamMode.disable)
+
 def packed_stream(pdf, data):
     s = pikepdf.Stream(pdf, b'')
     s.write(data, filter=Name.FlateDecode)
@@ -80,9 +87,7 @@ pdf.save(sys.argv[1])
 // bytes past the object (poppler and qpdf repair the table).
 export function badXref(dir, name = 'bad-xref.pdf') {
   py(dir, String.raw`
-pdf = pikepdf.new()
-text_page(pdf, b'Repaired page text')
-pdf.save(sys.argv[1], object_stream_mode=pikepdf.ObjectStreamMode.disable)
+plain_text_pdf(sys.argv[1], b'Repaired page text')
 with pikepdf.open(sys.argv[1]) as p:
     n = p.pages[0].Contents.objgen[0]
 b = bytearray(open(sys.argv[1], 'rb').read())
@@ -98,9 +103,7 @@ open(sys.argv[1], 'wb').write(b)
 // whose only kid is the root again, the second a text page.
 export function pageTreeLoop(dir, name = 'tree-loop.pdf') {
   py(dir, String.raw`
-pdf = pikepdf.new()
-text_page(pdf, b'Page in a looped tree')
-pdf.save(sys.argv[1], object_stream_mode=pikepdf.ObjectStreamMode.disable)
+plain_text_pdf(sys.argv[1], b'Page in a looped tree')
 # pikepdf keeps a page tree sound, so the loop is written into the text.
 with pikepdf.open(sys.argv[1]) as p:
     top = p.Root.Pages.objgen[0]
@@ -143,9 +146,7 @@ pdf.save(sys.argv[1])
 // finds the catalog among the objects).
 export function trailerWithoutRoot(dir, name = 'no-root.pdf') {
   py(dir, String.raw`
-pdf = pikepdf.new()
-text_page(pdf, b'Repaired page text')
-pdf.save(sys.argv[1], object_stream_mode=pikepdf.ObjectStreamMode.disable)
+plain_text_pdf(sys.argv[1], b'Repaired page text')
 b = open(sys.argv[1], 'rb').read()
 t = b.rindex(b'trailer')
 open(sys.argv[1], 'wb').write(b[:t] + re.sub(rb'/Root \d+ \d+ R', b'', b[t:]))

@@ -116,7 +116,7 @@ export function lex(src) {
 }
 
 /**
- * What one module's text names. refs: {spec, kind, line} with kind 'import'
+ * What one module's text names. refs: {named, kind, line} with kind 'import'
  * (static import or side-effect import), 'export' (export ... from),
  * 'dynamic' (import('literal')) or 'url' (new URL('literal', import.meta.url));
  * opaque: dynamic imports whose argument is not one literal, by line.
@@ -134,14 +134,14 @@ export function scanModule(src) {
     if (tk.v === 'import') {
       if (is(k + 1, 'punct', '.') || is(k + 1, 'punct', ':')) continue; // import.meta; a key
       if (is(k + 1, 'punct', '(')) {
-        if (is(k + 2, 'str') && (is(k + 3, 'punct', ')') || is(k + 3, 'punct', ','))) refs.push({ spec: at(k + 2).v, kind: 'dynamic', line: tk.line });
+        if (is(k + 2, 'str') && (is(k + 3, 'punct', ')') || is(k + 3, 'punct', ','))) refs.push({ named: at(k + 2).v, kind: 'dynamic', line: tk.line });
         else opaque.push({ line: tk.line });
         continue;
       }
-      if (is(k + 1, 'str')) { refs.push({ spec: at(k + 1).v, kind: 'import', line: tk.line }); continue; }
+      if (is(k + 1, 'str')) { refs.push({ named: at(k + 1).v, kind: 'import', line: tk.line }); continue; }
       // import a, {b as c}, * as d from '...'
       for (let j = k + 1; j < toks.length && !is(j, 'punct', ';'); j++) {
-        if (is(j, 'id', 'from') && is(j + 1, 'str')) { refs.push({ spec: at(j + 1).v, kind: 'import', line: tk.line }); k = j + 1; break; }
+        if (is(j, 'id', 'from') && is(j + 1, 'str')) { refs.push({ named: at(j + 1).v, kind: 'import', line: tk.line }); k = j + 1; break; }
         if (at(j).t === 'str') break;
       }
     } else if (tk.v === 'export') {
@@ -153,10 +153,10 @@ export function scanModule(src) {
         while (j < toks.length && !is(j, 'punct', '}')) j++;
         j++;
       } else continue;
-      if (is(j, 'id', 'from') && is(j + 1, 'str')) { refs.push({ spec: at(j + 1).v, kind: 'export', line: tk.line }); k = j + 1; }
+      if (is(j, 'id', 'from') && is(j + 1, 'str')) { refs.push({ named: at(j + 1).v, kind: 'export', line: tk.line }); k = j + 1; }
     } else if (tk.v === 'URL' && k > 0 && is(k - 1, 'id', 'new') && is(k + 1, 'punct', '(') && is(k + 2, 'str') && is(k + 3, 'punct', ',')
       && is(k + 4, 'id', 'import') && is(k + 5, 'punct', '.') && is(k + 6, 'id', 'meta')) {
-      refs.push({ spec: at(k + 2).v, kind: 'url', line: tk.line });
+      refs.push({ named: at(k + 2).v, kind: 'url', line: tk.line });
     }
   }
   return { refs, opaque, code };
@@ -204,10 +204,10 @@ export function readGraph(root, dirs) {
       try { scan = scanModule(src); } catch (e) { throw new Error(file + ': ' + e.message); }
       const refs = [];
       for (const r of scan.refs) {
-        if (!r.spec.startsWith('.') && !r.spec.startsWith('/')) { refs.push({ ...r, to: null }); continue; }
-        const spec = r.spec.replace(/[?#].*$/, '');
-        if (r.kind === 'url' && !/\.m?js$/.test(spec)) continue;
-        const to = fromServed(posix.normalize(posix.join(posix.dirname(toServed(file)), spec)));
+        if (!r.named.startsWith('.') && !r.named.startsWith('/')) { refs.push({ ...r, to: null }); continue; }
+        const named = r.named.replace(/[?#].*$/, '');
+        if (r.kind === 'url' && !/\.m?js$/.test(named)) continue;
+        const to = fromServed(posix.normalize(posix.join(posix.dirname(toServed(file)), named)));
         refs.push({ ...r, to });
       }
       graph.set(file, { refs, opaque: scan.opaque, code: scan.code });

@@ -13,15 +13,15 @@ import { state } from '../doc/state.js';
 import { errorDrawnPast } from '../doc/pdfjs.js';
 import { el } from '../ui/dom.js';
 import { toast } from '../ui/toast.js';
+import { messageOf } from '../core/message.js';
 
 export const PAGE_FAILED = "This page couldn't be drawn";
 
 // Documents whose failed page has been told as a message.
 const told = new WeakSet();
 
-export const isCancel = (e) => !!e && e.name === 'RenderingCancelledException';
+export const isRenderCancel = (e) => !!e && e.name === 'RenderingCancelledException';
 
-const reasonOf = (e) => String((e && e.message) || e || 'unknown error');
 
 // Page i of the shown document failed to draw with error e.
 export function pageFailed(i, e) {
@@ -34,7 +34,7 @@ export function pageFailed(i, e) {
     p.frame.appendChild(note);
   }
   // Set as text: the reason may quote the file.
-  note.title = reasonOf(e);
+  note.title = messageOf(e);
   if (state.doc && !told.has(state.doc)) {
     told.add(state.doc);
     toast(PAGE_FAILED, true);

@@ -8,7 +8,7 @@ import { $, el } from '../ui/dom.js';
 import { clampScale, ZOOM_STEP } from '../core/zoom.js';
 import { takeCanvas, giveBack, keepReady, imageOf, dropImage } from './bitmaps.js';
 import { drawPage } from './draw.js';
-import { pageFailed, pageDrawn, isCancel } from './page-fail.js';
+import { pageFailed, pageDrawn, isRenderCancel } from './page-fail.js';
 
 // Largest bitmap of one page (see doc/pdfjs.js). Beyond it the page
 // renders at a lower pixel ratio and CSS stretches it.
@@ -266,7 +266,7 @@ export async function renderPage(i, atOnce = false) {
     // page keeps what it showed; a broken one says so.
     if (p.task === task) p.task = null;
     giveBack(canvas);
-    if (!isCancel(e) && state.pages[i] === p && state.doc === doc) pageFailed(i, e);
+    if (!isRenderCancel(e) && state.pages[i] === p && state.doc === doc) pageFailed(i, e);
     return;
   }
   if (p.task !== task || state.pages[i] !== p || state.doc !== doc) {
