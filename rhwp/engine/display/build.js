@@ -2,7 +2,10 @@
 //   {t:'text', x, y (baseline), text, face, key, size, color, bold, italic, width}
 //   {t:'rect', x, y, w, h, fill, stroke, sw}
 //   {t:'line', x1, y1, x2, y2, stroke, sw, dash}
-//   {t:'image', x, y, w, h, href (data: address)}
+//   {t:'image', x, y, w, h, href (data: address), opacity?}
+//   {t:'path', d (SVG path data), fill, stroke, sw, dash, cap?, fillRule?, opacity?}
+//   {t:'group', transform?: [a b c d e f], clip?: {x, y, w, h} (in the group's
+//    own coordinates), opacity?, items} — rotated, flipped or cropped objects
 // plus `hits`, the placed lines (HWPUNIT) used for the caret and hit tests.
 // The canvas painter and the SVG writer both draw exactly this list.
 

@@ -17,7 +17,15 @@ export function paintPage(g, list, getImage) {
   g.fillStyle = '#ffffff';
   g.fillRect(0, 0, list.width, list.height);
   g.textBaseline = 'alphabetic';
-  for (const it of list.items) {
+  paintItems(g, list.items, getImage, 0);
+  g.setLineDash([]);
+  g.restore();
+}
+
+const MAX_GROUP_DEPTH = 40;
+
+function paintItems(g, items, getImage, depth) {
+  for (const it of items) {
     if (it.t === 'text') {
       g.font = `${it.italic ? 'italic ' : ''}${it.bold ? 'bold ' : ''}${it.size}px ${CSS_FAMILY[it.key] || 'rhwp-sans'}, sans-serif`;
       g.fillStyle = it.color;
@@ -46,9 +54,33 @@ export function paintPage(g, list, getImage) {
       g.stroke();
     } else if (it.t === 'image') {
       const img = getImage(it.href);
-      if (img) g.drawImage(img, it.x, it.y, it.w, it.h);
+      if (img) {
+        const a = g.globalAlpha;
+        if (it.opacity != null && it.opacity < 1) g.globalAlpha = a * it.opacity;
+        g.drawImage(img, it.x, it.y, it.w, it.h);
+        g.globalAlpha = a;
+      }
+    } else if (it.t === 'path' && it.d) {
+      const p = new Path2D(it.d);
+      const a = g.globalAlpha;
+      if (it.opacity != null && it.opacity < 1) g.globalAlpha = a * it.opacity;
+      if (it.fill) { g.fillStyle = it.fill; g.fill(p, it.fillRule === 'evenodd' ? 'evenodd' : 'nonzero'); }
+      if (it.stroke) {
+        g.strokeStyle = it.stroke;
+        g.lineWidth = it.sw;
+        g.lineCap = it.cap || 'butt';
+        g.setLineDash(it.dash ? String(it.dash).split(/[ ,]+/).map(Number) : []);
+        g.stroke(p);
+        g.lineCap = 'butt';
+      }
+      g.globalAlpha = a;
+    } else if (it.t === 'group' && depth < MAX_GROUP_DEPTH && Array.isArray(it.items)) {
+      g.save();
+      if (it.transform) g.transform(...it.transform);
+      if (it.clip) { g.beginPath(); g.rect(it.clip.x, it.clip.y, it.clip.w, it.clip.h); g.clip(); }
+      if (it.opacity != null && it.opacity < 1) g.globalAlpha *= it.opacity;
+      paintItems(g, it.items, getImage, depth + 1);
+      g.restore();
     }
   }
-  g.setLineDash([]);
-  g.restore();
 }

@@ -24,11 +24,13 @@ function family(item) {
 
 const n = (v) => (Number.isFinite(v) ? String(Math.round(v * 100) / 100) : '0');
 
-/** SVG text of one page's display list. */
-export function pageSvg(list) {
-  const out = [`<svg xmlns="http://www.w3.org/2000/svg" width="${list.width}" height="${list.height}" viewBox="0 0 ${list.width} ${list.height}">`];
-  out.push(`<rect x="0" y="0" width="${list.width}" height="${list.height}" fill="#ffffff"/>`);
-  for (const it of list.items) {
+const paint = (it) => `fill="${it.fill ? esc(it.fill) : 'none'}"${it.fillRule === 'evenodd' ? ' fill-rule="evenodd"' : ''}${it.stroke ? ` stroke="${esc(it.stroke)}" stroke-width="${n(it.sw)}"${it.dash ? ` stroke-dasharray="${esc(it.dash)}"` : ''}${it.cap ? ` stroke-linecap="${esc(it.cap)}"` : ''}` : ''}${it.opacity != null && it.opacity < 1 ? ` opacity="${n(it.opacity)}"` : ''}`;
+
+// Nesting of groups is bounded where the lists are built; this guards the writer too.
+const MAX_GROUP_DEPTH = 40;
+
+function writeItems(out, items, state, depth) {
+  for (const it of items) {
     if (it.t === 'text') {
       let a = `<text x="${n(it.x)}" y="${n(it.y)}" font-family="${esc(family(it))}" font-size="${n(it.size)}" fill="${esc(it.color)}"`;
       if (it.bold) a += ' font-weight="bold"';
@@ -40,9 +42,30 @@ export function pageSvg(list) {
     } else if (it.t === 'line') {
       out.push(`<line x1="${n(it.x1)}" y1="${n(it.y1)}" x2="${n(it.x2)}" y2="${n(it.y2)}" stroke="${esc(it.stroke)}" stroke-width="${n(it.sw)}"${it.dash ? ` stroke-dasharray="${it.dash}"` : ''}/>`);
     } else if (it.t === 'image' && /^data:image\//.test(it.href)) {
-      out.push(`<image x="${n(it.x)}" y="${n(it.y)}" width="${n(it.w)}" height="${n(it.h)}" preserveAspectRatio="none" href="${esc(it.href)}"/>`);
+      out.push(`<image x="${n(it.x)}" y="${n(it.y)}" width="${n(it.w)}" height="${n(it.h)}" preserveAspectRatio="none"${it.opacity != null && it.opacity < 1 ? ` opacity="${n(it.opacity)}"` : ''} href="${esc(it.href)}"/>`);
+    } else if (it.t === 'path' && it.d) {
+      out.push(`<path d="${esc(it.d)}" ${paint(it)}/>`);
+    } else if (it.t === 'group' && depth < MAX_GROUP_DEPTH && Array.isArray(it.items)) {
+      let a = '<g';
+      if (it.transform) a += ` transform="matrix(${it.transform.map(n).join(' ')})"`;
+      if (it.clip) {
+        const id = `c${state.clips++}`;
+        out.push(`<clipPath id="${id}"><rect x="${n(it.clip.x)}" y="${n(it.clip.y)}" width="${n(it.clip.w)}" height="${n(it.clip.h)}"/></clipPath>`);
+        a += ` clip-path="url(#${id})"`;
+      }
+      if (it.opacity != null && it.opacity < 1) a += ` opacity="${n(it.opacity)}"`;
+      out.push(a + '>');
+      writeItems(out, it.items, state, depth + 1);
+      out.push('</g>');
     }
   }
+}
+
+/** SVG text of one page's display list. */
+export function pageSvg(list) {
+  const out = [`<svg xmlns="http://www.w3.org/2000/svg" width="${list.width}" height="${list.height}" viewBox="0 0 ${list.width} ${list.height}">`];
+  out.push(`<rect x="0" y="0" width="${list.width}" height="${list.height}" fill="#ffffff"/>`);
+  writeItems(out, list.items, { clips: 0 }, 0);
   out.push('</svg>');
   return out.join('\n');
 }
