@@ -18,7 +18,7 @@ const ALLOWED = {
   svg: ['xmlns', 'width', 'height', 'viewBox'],
   rect: ['x', 'y', 'width', 'height', 'fill', 'stroke', 'stroke-width'],
   line: ['x1', 'y1', 'x2', 'y2', 'stroke', 'stroke-width', 'stroke-dasharray'],
-  text: ['x', 'y', 'font-family', 'font-size', 'fill', 'font-weight', 'font-style', 'textLength', 'lengthAdjust'],
+  text: ['x', 'y', 'font-family', 'font-size', 'fill', 'font-weight', 'font-style', 'textLength', 'lengthAdjust', 'transform'],
   image: ['x', 'y', 'width', 'height', 'preserveAspectRatio', 'href'],
 };
 

@@ -1,5 +1,7 @@
 // One display list per page, in CSS pixels at 96 per inch (HWPUNIT / 75):
-//   {t:'text', x, y (baseline), text, face, key, size, color, bold, italic, width}
+//   {t:'text', x, y (baseline), text, face, key, size, color, bold, italic, width,
+//    ratio?} — width: the run's advance, letter spacing included; ratio: the
+//    glyphs' horizontal scale in percent (width ratio), absent at 100
 //   {t:'rect', x, y, w, h, fill, stroke, sw}
 //   {t:'line', x1, y1, x2, y2, stroke, sw, dash}
 //   {t:'image', x, y, w, h, href (data: address), opacity?}
@@ -24,6 +26,7 @@ function emitTextRuns(out, lay, line, ox, oy) {
   const base = oy + line.baseline;
   let i = line.start;
   const end = line.end;
+  const fit = line.fit > 0 ? line.fit : 1;
   while (i < end) {
     const u = units[i];
     if (u.k !== 'c' || isSpaceUnit(u)) { i++; continue; }
@@ -31,16 +34,17 @@ function emitTextRuns(out, lay, line, ox, oy) {
     let natural = 0;
     while (j < end) {
       const v = units[j];
-      if (v.k !== 'c' || v.cs !== u.cs || (v.f !== u.f && (v.f.face !== u.f.face || v.f.key !== u.f.key || v.f.size !== u.f.size || v.f.offset !== u.f.offset))) break;
+      if (v.k !== 'c' || v.cs !== u.cs || (v.f !== u.f && (v.f.face !== u.f.face || v.f.key !== u.f.key || v.f.size !== u.f.size || v.f.offset !== u.f.offset || v.f.ratio !== u.f.ratio))) break;
       if (isSpaceUnit(v) && (j + 1 >= end || isSpaceUnit(units[j + 1]) || units[j + 1].k !== 'c')) break;
-      natural += v.w;
+      const w = v.w * fit;
+      natural += w;
       const gap = xs[j + 1 - line.start] - xs[j - line.start];
       j++;
-      if (Math.abs(gap - v.w) > 1) break;
+      if (Math.abs(gap - w) > 1) break;
     }
     // Trailing spaces are gaps, not text.
     let k = j;
-    while (k > i && isSpaceUnit(units[k - 1])) { k--; natural -= units[k].w; }
+    while (k > i && isSpaceUnit(units[k - 1])) { k--; natural -= units[k].w * fit; }
     let text = '';
     for (let q = i; q < k; q++) text += units[q].ch;
     const st = styleOf(lay.doc, u.cs);
@@ -54,6 +58,7 @@ function emitTextRuns(out, lay, line, ox, oy) {
     out.push({
       t: 'text', x: r2(x * PX), y: r2(y * PX), text, face: u.f.face, key: u.f.key,
       size: r2(u.f.size * PX), color: st.color, bold: st.bold, italic: st.italic, width: r2(width * PX),
+      ...(u.f.ratio !== 100 ? { ratio: u.f.ratio } : null),
     });
     const sw = r2(Math.max(0.6, (u.f.size * PX) / 16));
     if (st.underline) {

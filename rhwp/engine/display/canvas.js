@@ -29,18 +29,24 @@ function paintItems(g, items, getImage, depth) {
     if (it.t === 'text') {
       g.font = `${it.italic ? 'italic ' : ''}${it.bold ? 'bold ' : ''}${it.size}px ${CSS_FAMILY[it.key] || 'rhwp-sans'}, sans-serif`;
       g.fillStyle = it.color;
+      // A width ratio scales the glyphs about the run's start.
+      const r = it.ratio > 0 && it.ratio !== 100 ? it.ratio / 100 : 1;
+      const x0 = r !== 1 ? 0 : it.x;
+      if (r !== 1) { g.save(); g.translate(it.x, 0); g.scale(r, 1); }
+      const width = it.width / r;
       const natural = g.measureText(it.text).width;
       const chars = Array.from(it.text);
-      if (it.width > 0 && chars.length > 1 && Math.abs(natural - it.width) > 0.5) {
-        const extra = (it.width - natural) / (chars.length - 1);
-        let x = it.x;
+      if (it.width > 0 && chars.length > 1 && Math.abs(natural - width) > 0.5) {
+        const extra = (width - natural) / (chars.length - 1);
+        let x = x0;
         for (const ch of chars) {
           g.fillText(ch, x, it.y);
           x += g.measureText(ch).width + extra;
         }
       } else {
-        g.fillText(it.text, it.x, it.y);
+        g.fillText(it.text, x0, it.y);
       }
+      if (r !== 1) g.restore();
     } else if (it.t === 'rect') {
       if (it.fill) { g.fillStyle = it.fill; g.fillRect(it.x, it.y, it.w, it.h); }
       if (it.stroke) { g.strokeStyle = it.stroke; g.lineWidth = it.sw; g.strokeRect(it.x, it.y, it.w, it.h); }

@@ -23,6 +23,7 @@ function family(item) {
 }
 
 const n = (v) => (Number.isFinite(v) ? String(Math.round(v * 100) / 100) : '0');
+const n4 = (v) => (Number.isFinite(v) ? String(Math.round(v * 10000) / 10000) : '1');
 
 const paint = (it) => `fill="${it.fill ? esc(it.fill) : 'none'}"${it.fillRule === 'evenodd' ? ' fill-rule="evenodd"' : ''}${it.stroke ? ` stroke="${esc(it.stroke)}" stroke-width="${n(it.sw)}"${it.dash ? ` stroke-dasharray="${esc(it.dash)}"` : ''}${it.cap ? ` stroke-linecap="${esc(it.cap)}"` : ''}` : ''}${it.opacity != null && it.opacity < 1 ? ` opacity="${n(it.opacity)}"` : ''}`;
 
@@ -35,7 +36,11 @@ function writeItems(out, items, state, depth) {
       let a = `<text x="${n(it.x)}" y="${n(it.y)}" font-family="${esc(family(it))}" font-size="${n(it.size)}" fill="${esc(it.color)}"`;
       if (it.bold) a += ' font-weight="bold"';
       if (it.italic) a += ' font-style="italic"';
-      if (it.width > 0) a += ` textLength="${n(it.width)}" lengthAdjust="spacing"`;
+      // A width ratio scales the glyphs about the run's start; the length
+      // the glyphs and their spacing fill is given before that scale.
+      const r = it.ratio > 0 && it.ratio !== 100 ? it.ratio / 100 : 1;
+      if (r !== 1) a += ` transform="matrix(${n4(r)} 0 0 1 ${n(it.x * (1 - r))} 0)"`;
+      if (it.width > 0) a += ` textLength="${n(it.width / r)}" lengthAdjust="spacing"`;
       out.push(`${a}>${esc(it.text)}</text>`);
     } else if (it.t === 'rect') {
       out.push(`<rect x="${n(it.x)}" y="${n(it.y)}" width="${n(it.w)}" height="${n(it.h)}" fill="${it.fill ? esc(it.fill) : 'none'}"${it.stroke ? ` stroke="${esc(it.stroke)}" stroke-width="${n(it.sw)}"` : ''}/>`);

@@ -45,7 +45,9 @@ function firstSize(doc, para) {
  * Lays out a paragraph in a box `width` HWPUNIT wide.
  * ctx: {doc, fonts}. Returns {units, lines, height, stored} where each line
  * is {start, end, x: Int32Array positions (one per unit in the line, plus
- * the end), left, vertpos, vertsize, baseline, spacing, stored}.
+ * the end), left, fit (≤ 1: the share of their widths the units take when a
+ * stored line is narrowed to its segment), vertpos, vertsize, baseline,
+ * spacing, stored}.
  * `vertpos` is relative to the paragraph's first line (0) — the caller
  * places the paragraph; `stored` tells that breaks came from the file.
  */
@@ -120,12 +122,16 @@ export function layoutPara(ctx, para, width) {
       else if (visEnd - start > 1) extraPerChar = slack / (visEnd - start - 1);
     }
     if (offset < 0) offset = 0;
+    // A stored line ends inside its segment's width: where the bundled
+    // faces are wider than the author's, the line is narrowed to fit
+    // rather than run past the margin or the cell's edge.
+    const fit = stored && slack < 0 && used > 0 ? av / used : 1;
     const xs = new Int32Array(end - start + 1);
     let cx = offset;
     for (let i = start; i < end; i++) {
       xs[i - start] = Math.round(cx);
       const u = units[i];
-      cx += u.w;
+      cx += u.w * fit;
       if (i < visEnd) {
         if (extraPerSpace && u.k === 'c' && u.ch === ' ') cx += extraPerSpace;
         if (extraPerChar && i < visEnd - 1) cx += extraPerChar;
@@ -137,7 +143,7 @@ export function layoutPara(ctx, para, width) {
     const old = !stored && before && before[li] && before[li].textheight === m.textheight ? before[li] : null;
     if (old && old.vertsize > 0) { m.vertsize = old.vertsize; m.baseline = old.baseline; m.spacing = old.spacing | 0; }
     const line = {
-      start, end, x: xs, left: lx,
+      start, end, x: xs, left: lx, fit,
       vertpos: seg ? seg.vertpos - segs[0].vertpos : y,
       vertsize: seg && seg.vertsize > 0 ? seg.vertsize : m.vertsize,
       baseline: seg && seg.baseline > 0 ? seg.baseline : m.baseline,

@@ -76,10 +76,19 @@ export function styleOf(doc, id) {
   return s;
 }
 
-/** Width in HWPUNIT of one code point in a resolved slot. */
+/**
+ * Width in HWPUNIT of one code point in a resolved slot: the advance at the
+ * slot's size narrowed or widened by the width ratio, then the letter
+ * spacing as a share of that same width. Spacing is taken from the
+ * character's own width, not from the size: the digits of
+ * hwpx/hwpmcp__table-text.hwpx, given −24 to −31 % so that "151,459,074,040"
+ * fills its 4,708-unit cell in one stored line, come to 0.69–0.76 of their
+ * width that way, while a share of the size would leave half the cell empty
+ * and pile the digits onto each other.
+ */
 export function charWidth(fonts, f, cp) {
-  const adv = fonts.advance(f.key, cp);
-  return Math.round(adv * f.size * f.ratio / 100000 + f.spacing * f.size / 100);
+  const adv = (fonts.advance(f.key, cp) * f.size * f.ratio) / 100000;
+  return Math.round(adv * (1 + f.spacing / 100));
 }
 
 /**

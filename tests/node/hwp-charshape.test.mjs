@@ -1,0 +1,60 @@
+// Character shapes as the document applies them: letter spacing as a share
+// of each character's width, the width ratio as a horizontal glyph scale,
+// and stored lines kept inside their segment's width — on the page's
+// display list and in the PDF that Save as PDF makes (read by pdftotext).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { documentPdf } from './lib/hwp-recall.mjs';
+import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+
+const CORPUS = fileURLToPath(new URL('../../../shared/corpus/', import.meta.url));
+const PX = 1 / 75;
+
+// Word boxes of a PDF page in points: [{text, x0, x1, y0}].
+function pdfWords(file) {
+  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8' });
+  return [...xml.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g)]
+    .map((m) => ({ text: m[4], x0: Number(m[1]), y0: Number(m[2]), x1: Number(m[3]) }));
+}
+
+const texts = (ed, page) => ed.displayList(page).items.filter((it) => it.t === 'text');
+
+test('numbers given −24 to −31 % letter spacing fill their narrow cells as the stored lines say, in the page and in the PDF', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'rhwp-cs-'));
+  try {
+    const { file, editor } = await documentPdf(CORPUS + 'hwpx/hwpmcp__table-text.hwpx', dir, webFontDir());
+    // Each cell's one stored line is 4,708 units wide (5,729 less 2 × 510 margins).
+    const cellPx = 4708 * PX;
+    const words = pdfWords(file);
+    for (const number of ['65,063,026,600', '87,804,677,338', '151,459,074,040']) {
+      const it = texts(editor, 0).find((t) => t.text === number);
+      assert.ok(it, number);
+      assert.ok(it.width <= cellPx + 0.5 && it.width >= 0.9 * cellPx, `${number}: ${it.width} px in a ${cellPx.toFixed(1)} px line`);
+      // The PDF shows the digits one after another across that width, not piled at its start.
+      const w = words.find((x) => x.text === number);
+      assert.ok(w, `${number} is one word in the PDF`);
+      assert.ok(Math.abs(w.x0 - it.x * 0.75) < 0.5 && Math.abs(w.x1 - (it.x + it.width) * 0.75) < 0.75, `${number}: ${w.x0}–${w.x1} pt`);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a 95 % width ratio scales the glyphs: the run keeps its measured width in the SVG and in the PDF', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'rhwp-cs-'));
+  try {
+    const { file, editor } = await documentPdf(CORPUS + 'hwp/hwpmcp__landscape-001.hwp', dir, webFontDir());
+    const it = texts(editor, 0).find((t) => t.text === '증감률');
+    assert.equal(it.ratio, 95);
+    assert.match(editor.pageSvg(0), /transform="matrix\(0\.95 0 0 1 [\d.]+ 0\)" textLength="[\d.]+" lengthAdjust="spacing">증감률</);
+    const w = pdfWords(file).find((x) => x.text === '증감률');
+    assert.ok(Math.abs(w.x0 - it.x * 0.75) < 0.3 && Math.abs(w.x1 - (it.x + it.width) * 0.75) < 0.3, `${w.x0}–${w.x1} pt for ${it.x}+${it.width} px`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
