@@ -14,6 +14,7 @@
 import { borderFillOf } from '../model.js';
 import { styleOf } from '../layout/units.js';
 import { base64 } from './base64.js';
+import { emitColumnSeparators } from './page-frame.js';
 
 export const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -217,6 +218,7 @@ export function buildPage(ctx, page) {
   const m = page.section.page.margin;
   ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
   if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
+  emitColumnSeparators(out, page);
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
   if (page.footer) emitBlock(ctx, out, hits, page.footer.block, (m.left | 0) + (m.gutter | 0), page.height - (m.bottom | 0) - (m.footer | 0), 0, { hf: page.footer.hf });
   emitPageNumber(ctx, out, page);

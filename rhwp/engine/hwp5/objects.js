@@ -1,7 +1,8 @@
 // Controls read into the model: tables, pictures, section and column
 // definitions, headers and footers, page numbers.
 
-import { TAG, Reader } from './records.js';
+import { TAG, Reader, colorOf } from './records.js';
+import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
 
 const VERT_REL = ['PAPER', 'PAGE', 'PARA'];
 const HORZ_REL = ['PAPER', 'PAGE', 'COLUMN', 'PARA'];
@@ -128,11 +129,41 @@ export function readSectionDef(node) {
   return { page, startPageNumber };
 }
 
+const COLUMN_LAYOUTS = ['LEFT', 'RIGHT', 'MIRROR'];
+
+/** A stored line (kind index, width index, colour) as a model Border. */
+export function lineOf(type, width, color) {
+  return { type: LINE_TYPES[type] || 'NONE', width: Math.round(((LINE_WIDTHS_MM[width] ?? 0.1) * 7200) / 25.4), color: colorOf(color) };
+}
+
+/**
+ * Column definition: count, gap, type, direction; column widths and gaps
+ * when they differ (pairs of shares of the body, after the common gap);
+ * the separator line (kind, width index, colour) at the end.
+ */
 export function readColumns(node) {
-  const r = new Reader(node.rec.body, 4);
+  const body = node.rec.body;
+  const r = new Reader(body, 4);
   const props = r.u16();
   const gap = r.u16();
-  return { count: Math.max(1, (props >>> 2) & 0xff), gap, type: COLUMN_TYPES[props & 3] || 'NEWSPAPER' };
+  const count = Math.max(1, (props >>> 2) & 0xff);
+  const def = { count, gap, type: COLUMN_TYPES[props & 3] || 'NEWSPAPER', layout: COLUMN_LAYOUTS[(props >>> 10) & 3] || 'LEFT' };
+  let at = 8;
+  if (!(props & 0x1000) && count > 1 && count <= 255) {
+    // Widths with their gaps, or (older writers) widths alone.
+    const pairs = body.length - 8 >= at + 4 * count;
+    const w = new Reader(body, at);
+    def.widths = [];
+    for (let i = 0; i < count; i++) def.widths.push(pairs ? { width: w.u16(), gap: w.u16() } : { width: w.u16(), gap });
+    at += (pairs ? 4 : 2) * count;
+  }
+  if (body.length >= at + 8) {
+    const t = new Reader(body, at + 2);
+    const type = t.u8();
+    const width = t.u8();
+    def.line = lineOf(type, width, t.u32());
+  }
+  return def;
 }
 
 /** Header or footer node: where it applies and its paragraphs (the node's list owner, extended). */

@@ -119,6 +119,7 @@ function wrap(fn) {
 }
 
 function sectionContext(section, warnings) {
+  let haveColumns = false;
   return {
     warnings,
     table: readTable,
@@ -131,7 +132,12 @@ function sectionContext(section, warnings) {
           if (!section.startPageNumber) section.startPageNumber = def.startPageNumber;
           break;
         }
-        case 'cold': section.columns = readColumns(node); break;
+        case 'cold': {
+          // Each definition starts its own set of columns; the section's is its first.
+          run.columns = readColumns(node);
+          if (!haveColumns) { section.columns = run.columns; haveColumns = true; }
+          break;
+        }
         case 'head': case 'foot': {
           const hf = readHeaderFooter(node, para);
           if (hf) (node.id === 'head' ? section.headers : section.footers).push(hf);

@@ -62,8 +62,8 @@ class SectionXml {
     switch (run.name) {
       case 'secPr': return this.secPr();
       case 'colPr': {
-        const c = s.columns || { count: 1, gap: 0, type: 'NEWSPAPER' };
-        return `<hp:ctrl>${el('hp:colPr', { id: '', type: c.type || 'NEWSPAPER', layout: 'LEFT', colCount: c.count || 1, sameSz: 1, sameGap: c.gap | 0 })}</hp:ctrl>`;
+        const c = run.columns || s.columns || { count: 1, gap: 0, type: 'NEWSPAPER' };
+        return `<hp:ctrl>${el('hp:colPr', { id: '', type: c.type || 'NEWSPAPER', layout: c.layout || 'LEFT', colCount: c.count || 1, sameSz: 1, sameGap: c.gap | 0 })}</hp:ctrl>`;
       }
       case 'header': case 'footer': {
         const hf = run.name === 'header' ? s.headers[this.headers++] : s.footers[this.footers++];

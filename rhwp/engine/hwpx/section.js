@@ -5,7 +5,7 @@
 
 import { createPara, createSection, textRun } from '../model.js';
 import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.js';
-import { colorOf } from './header.js';
+import { colorOf, mmWidth } from './header.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -70,6 +70,21 @@ function readSecPr(el, section) {
       header: boolAttr(vis, 'hideFirstHeader'), footer: boolAttr(vis, 'hideFirstFooter'), pageNumber: boolAttr(vis, 'hideFirstPageNum'),
     };
   }
+}
+
+/** hp:colPr: count, gap, type, direction, widths when not equal, separator line. */
+function readColumns(el) {
+  const def = {
+    count: Math.max(1, intAttr(el, 'colCount', 1)), gap: intAttr(el, 'sameGap', 0),
+    type: strAttr(el, 'type', 'NEWSPAPER'), layout: strAttr(el, 'layout', 'LEFT'),
+  };
+  const sizes = childrenNamed(el, 'colSz');
+  if (!boolAttr(el, 'sameSz', true) && sizes.length === def.count) {
+    def.widths = sizes.map((c) => ({ width: intAttr(c, 'width'), gap: intAttr(c, 'gap') }));
+  }
+  const line = child(el, 'colLine');
+  if (line) def.line = { type: strAttr(line, 'type', 'NONE'), width: mmWidth(strAttr(line, 'width', '0.1 mm')), color: colorOf(strAttr(line, 'color')) || '#000000' };
+  return def;
 }
 
 class Reader {
@@ -162,9 +177,13 @@ class Reader {
           readSecPr(c, this.section);
           push({ type: 'ctrl', charShape: cs, name: 'secPr', src: c });
           break;
-        case 'ctrl':
-          push({ type: 'ctrl', charShape: cs, name: this.ctrl(c, para, depth), src: c });
+        case 'ctrl': {
+          this.columns = null;
+          const run = { type: 'ctrl', charShape: cs, name: this.ctrl(c, para, depth), src: c };
+          if (this.columns) run.columns = this.columns;
+          push(run);
           break;
+        }
         default:
           if (DRAWING_OBJECTS.has(c.local)) push({ type: 'ctrl', charShape: cs, name: c.local, src: c, shape: this.shape(c, depth) });
           else push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
@@ -182,9 +201,12 @@ class Reader {
     if (!inner) return 'ctrl';
     const section = this.section;
     switch (inner.local) {
-      case 'colPr':
-        section.columns = { count: Math.max(1, intAttr(inner, 'colCount', 1)), gap: intAttr(inner, 'sameGap', 0), type: strAttr(inner, 'type', 'NEWSPAPER') };
+      case 'colPr': {
+        // Each definition starts its own set of columns; the section's is its first.
+        this.columns = readColumns(inner);
+        if (!this.haveColumns) { section.columns = this.columns; this.haveColumns = true; }
         break;
+      }
       case 'header':
       case 'footer': {
         const sub = child(inner, 'subList');

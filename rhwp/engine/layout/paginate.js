@@ -8,6 +8,8 @@
 
 import { layoutPara } from './para.js';
 import { placeBlock } from './flow.js';
+import { columnDefOf, createZone, storedColumnStart, zoneSeparators } from './columns.js';
+import { paraShapeOf } from '../model.js';
 
 /** The body box of a section's page, HWPUNIT from the paper's top left. */
 export function bodyBox(section) {
@@ -24,54 +26,71 @@ export function bodyBox(section) {
 
 /**
  * Pages of one section. Each page: {section, width, height, body, lines:
- * [{para, lay, li, x, y}] with absolute HWPUNIT positions, headerAnchor}.
+ * [{para, lay, li, x, y}] with absolute HWPUNIT positions, separators:
+ * [{x, y1, y2, line}] the lines between its columns}.
  * `ctx` is {doc, fonts, cache}.
  */
 export function paginateSection(ctx, section) {
   const body = bodyBox(section);
-  const colCount = Math.max(1, Math.min(16, (section.columns && section.columns.count) | 0 || 1));
-  const gap = (section.columns && section.columns.gap) | 0;
-  const colW = colCount > 1 ? Math.max(1000, (body.width - gap * (colCount - 1)) / colCount) : body.width;
   const pages = [];
   let page = null;
+  let zone = createZone(section.columns, body, 0);
   let col = 0;
-  const newPage = () => {
-    page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set() };
+  // A zone's extent on its page, for the separator lines between its columns.
+  const closeZone = (full) => {
+    if (!zone.used) return;
+    if (full) zone.bottom = body.height;
+    if (page) for (const s of zoneSeparators(zone, body)) page.separators.push(s);
+  };
+  const newPage = (full = true) => {
+    if (page) closeZone(full);
+    page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [] };
     pages.push(page);
     col = 0;
+    zone = createZone(zone.def, body, 0);
   };
   newPage();
-  let y = 0; // next line's top inside the column
+  let y = 0; // next line's top inside the column, from the zone's top
   let drift = 0; // actual minus stored position on this page
-  let lastStored = null; // stored vertpos of the last stored line placed
+  let lastSeg = null; // stored segment of the last stored line placed
   let edited = false; // a paragraph laid out afresh came since the last stored line
   const advance = () => {
-    if (col < colCount - 1) col++;
+    if (col < zone.cols.length - 1) col++;
     else newPage();
     y = 0;
   };
   const paras = section.paras;
   for (let p = 0; p < paras.length; p++) {
     const para = paras[p];
-    const lay = layoutPara(ctx, para, colW);
-    if ((para.pageBreak || (lay.ps && lay.ps.pageBreakBefore)) && page.lines.length) {
-      newPage(); y = 0; drift = 0; lastStored = null; edited = false;
-    } else if (para.columnBreak && (page.lines.length)) {
-      advance(); drift = 0; lastStored = null; edited = false;
+    const def = columnDefOf(para);
+    if ((para.pageBreak || (paraShapeOf(ctx.doc, para.paraShape) || {}).pageBreakBefore) && page.lines.length) {
+      newPage(false); y = 0; drift = 0; lastSeg = null; edited = false;
+    } else if (para.columnBreak && (page.lines.length) && !def) {
+      advance(); drift = 0; lastSeg = null; edited = false;
     }
+    if (def && p > 0) {
+      // A new set of columns below everything the page holds so far.
+      const top = page.lines.length ? zone.bottom : 0;
+      closeZone(false);
+      zone = createZone(def, body, top);
+      col = 0; y = 0; drift = 0; lastSeg = null; edited = false;
+    }
+    const lay = layoutPara(ctx, para, zone.cols[col].w);
     const first = p > 0 ? lay.prev : 0;
     let top = y + (page.lines.length ? first : 0);
     for (let li = 0; li < lay.lines.length; li++) {
       const line = lay.lines[li];
+      const seg = lay.stored ? para.lineSegs[li] : null;
       let ly;
       if (line.storedVert != null) {
         const sv = line.storedVert;
-        if (lastStored != null && sv < lastStored && !edited && drift === 0) {
-          // The author's page (or column) break.
+        const back = storedColumnStart(seg, lastSeg);
+        if (back && !edited && drift === 0) {
+          // The author's column (or page) break.
           advance();
           ly = sv;
         } else {
-          if (edited || (lastStored != null && sv < lastStored)) {
+          if (edited || back) {
             // Flow on from the edited text: keep the stored gaps from here.
             const want = li === 0 ? top : y;
             drift = want - sv;
@@ -79,24 +98,30 @@ export function paginateSection(ctx, section) {
           }
           ly = sv + drift;
         }
-        lastStored = sv;
+        lastSeg = seg;
       } else {
         ly = li === 0 ? top : y;
         edited = true;
       }
-      if (ly + line.vertsize > body.height && (page.lines.length || col > 0) && ly > 0) {
-        advance();
+      if (zone.top + ly + line.vertsize > body.height && (page.lines.length || col > 0) && zone.top + ly > 0) {
+        // A column set begun low on the page whose first line does not fit
+        // moves to the next page whole (its other columns are no taller).
+        if (ly <= 0 && zone.top > 0) { newPage(); y = 0; } else advance();
         if (line.storedVert != null) drift = -line.storedVert;
         ly = 0;
       }
       if (ly < 0) ly = 0;
-      const x = body.x + col * (colW + gap);
-      page.lines.push({ para, lay, li, x, y: body.y + ly });
+      const x = body.x + zone.cols[col].x;
+      page.lines.push({ para, lay, li, x, y: body.y + zone.top + ly });
       page.paras.add(para);
+      zone.used = true;
       y = ly + line.vertsize + line.spacing;
+      zone.bottom = Math.max(zone.bottom, zone.top + y);
     }
     y += lay.next;
+    zone.bottom = Math.max(zone.bottom, zone.top + y);
   }
+  closeZone(false);
   return pages;
 }
 
