@@ -179,6 +179,19 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {number} charShape
  * @property {Table} table
  *
+ * @typedef {object} EmbeddedObject
+ * @property {'form'|'equation'|'chart'|'ole'} kind
+ * @property {number} width
+ * @property {number} height
+ * @property {ObjectPos} pos
+ * @property {Margin} outMargin
+ * @property {{type:'btn'|'checkBtn'|'radioBtn'|'comboBox'|'listBox'|'edit'|'scrollBar', caption:string,
+ *           checked:boolean, text:string, items:string[], charShape:number, foreColor:string,
+ *           backColor:string|null, frame:boolean, align:string}} [form]
+ *           text: an edit box's value, a combo box's shown item; backColor null: transparent
+ * @property {{script:string, size:number, color:string, baseline:number, font:string}} [equation]
+ *           size in 1/100 pt; baseline: percent of the height from the top
+ *
  * @typedef {object} PictureRun
  * @property {'picture'} type
  * @property {number} charShape
@@ -199,6 +212,11 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * outMargin:Margin, line:{color, width, style}|null, fill:'#rrggbb'|null,
  * textBox:{paras:Para[], margin:Margin, vertAlign, src}|null}. Text box
  * paragraphs are not visited by walkParas; a writer saves edits in them.
+ *
+ * A form control, equation, chart or OLE object (HWPX hp:btn ... hp:scrollBar,
+ * hp:equation, hp:chart, hp:ole, an hp:switch holding one; HWP 5 'form',
+ * 'eqed', '$ole') also has `object`: an EmbeddedObject. It is drawn with its
+ * own size; the run's `src` keeps the stored element for the writer.
  *
  * Any run read from a file may also carry `runSrc` (opaque: the stored run it
  * came from, whose attributes a writer keeps); copies may keep or drop it.

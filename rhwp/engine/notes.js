@@ -5,9 +5,18 @@
 // "repaired" (the reader worked round damage), so none goes unsaid.
 
 // Keys in the order they are said.
-export const NOTE_KEYS = ['pictures', 'tables', 'repaired'];
+export const NOTE_KEYS = ['pictures', 'pictureFrames', 'objects', 'charts', 'embedded', 'tables', 'repaired'];
 
 const RULES = [
+  // A picture kept in a form the display cannot draw (metafiles, TIFF).
+  ['pictureFrames', /picture.*shown as an empty frame/i],
+  // A chart (its cached values are not drawn yet).
+  ['charts', /\bchart\b/i],
+  // An OLE object of another program.
+  ['embedded', /\bOLE\b/],
+  // A drawing object or control the display does not draw, or one refused
+  // for its size.
+  ['objects', /drawing object|control .* not drawn/i],
   // A picture whose data the file lacks or that does not unpack.
   ['pictures', /picture|binary item|^BinData\//i],
   ['tables', /tables nested too deep/i],

@@ -12,6 +12,8 @@ test("the readers' warnings reach the opened editor and become note keys, for HW
     ['HWPX without its picture data', 'b.hwpx', hwpxWithoutPicture, ['pictures']],
     ['HWPX without picture data or mimetype', 'c.hwpx', hwpxWithoutPictureOrMimetype, ['pictures', 'repaired']],
     ['HWP without its picture streams', 'd.hwp', hwpWithoutPictures, ['pictures']],
+    ['HWPX with a chart', 'e.hwpx', () => corpusFile('hwpx/hwpmcp__chart__원형__2차원원형.hwpx'), ['charts']],
+    ['HWP with an OLE object', 'f.hwp', () => corpusFile('hwp/hwpmcp__chart__원형__2차원원형.hwp'), ['embedded']],
   ];
   for (const [label, name, make, keys] of cases) {
     const ed = await openDocument(await make(), name);
@@ -23,5 +25,8 @@ test("the readers' warnings reach the opened editor and become note keys, for HW
 
 test('a warning no rule names is still said, and each key once in a fixed order', () => {
   assert.deepEqual(readerNotes(['something new', 'missing picture stream BinData/BIN0001.png', 'other']), ['pictures', 'repaired']);
+  // A picture kept but not drawn is not one missing from the file.
+  assert.deepEqual(readerNotes(['a picture in WMF form is kept but shown as an empty frame', 'a drawing object with 2000000 points is refused']),
+    ['pictureFrames', 'objects']);
   assert.deepEqual(readerNotes(undefined), []);
 });

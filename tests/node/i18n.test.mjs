@@ -45,6 +45,8 @@ test('Korean of interface texts: exact entries, counts, and names kept as writte
     ['Save Open.HWPX', 'Open.HWPX 저장'],
     ['Opened 보고서.hwpx · pictures missing from the file are left out, damaged parts are read as far as possible',
       '보고서.hwpx을(를) 열었습니다 · 파일에 없는 그림은 빠짐, 손상된 부분은 읽을 수 있는 만큼만'],
+    ['Opened 차트.hwp · some pictures are shown as empty frames, some drawing objects are shown as empty frames, charts are shown as empty frames, embedded objects of other programs are shown as empty frames',
+      '차트.hwp을(를) 열었습니다 · 일부 그림은 빈 틀로 보임, 일부 그리기 개체는 빈 틀로 보임, 차트는 빈 틀로 보임, 다른 프로그램의 개체는 빈 틀로 보임'],
     ['by Open', '작성자: Open'],
   ];
   for (const [en, ko] of rows) assert.equal(trString(en, 'ko'), ko, en);

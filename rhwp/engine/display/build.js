@@ -15,6 +15,7 @@ import { borderFillOf } from '../model.js';
 import { styleOf } from '../layout/units.js';
 import { base64 } from './base64.js';
 import { emitColumnSeparators } from './page-frame.js';
+import { emitEmbedded } from './objects.js';
 
 export const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -159,6 +160,7 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
       x = at.x; top = at.y;
     }
     if (u.table && depth < 16) emitTable(ctx, out, hits, u.table, x, top, depth);
+    else if (u.obj.object) emitEmbedded(ctx, out, u.obj.object, u.cs, x, top, u.float ? undefined : ly + line.baseline);
     else if (u.obj.type === 'picture') {
       const href = pictureHref(ctx, u.obj.pic);
       if (href) out.push({ t: 'image', x: r2(x * PX), y: r2(top * PX), w: r2(u.ow * PX), h: r2(u.h * PX), href });

@@ -8,6 +8,7 @@ import { readRecords, TAG } from './records.js';
 import { parseDocInfo, binStreamName } from './docinfo.js';
 import { parseParaList } from './section.js';
 import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber } from './objects.js';
+import { readEmbedded } from './embeds.js';
 
 // Largest decompressed stream accepted (a 1,000-page text document needs a
 // few MiB; pictures are separate streams).
@@ -124,6 +125,7 @@ function sectionContext(section, warnings) {
     warnings,
     table: readTable,
     picture: readPicture,
+    embedded: (node) => readEmbedded(node, warnings),
     control(node, run, para) {
       switch (node.id) {
         case 'secd': {

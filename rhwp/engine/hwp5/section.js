@@ -202,6 +202,8 @@ function ctrlRun(node, slot, cs, ctx, para) {
     if (pic) return { type: 'picture', charShape: cs, pic: Object.assign(pic, { src }) };
   }
   const run = { type: 'ctrl', charShape: cs, name: ctrlRunName(node), src };
+  const object = ctx.embedded ? ctx.embedded(node) : null;
+  if (object) run.object = object;
   ctx.control(node, run, para);
   return run;
 }

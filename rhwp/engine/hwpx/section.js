@@ -6,6 +6,7 @@
 import { createPara, createSection, textRun } from '../model.js';
 import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.js';
 import { colorOf, mmWidth } from './header.js';
+import { isEmbedded, readEmbedded } from './embeds.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -186,7 +187,10 @@ class Reader {
         }
         default:
           if (DRAWING_OBJECTS.has(c.local)) push({ type: 'ctrl', charShape: cs, name: c.local, src: c, shape: this.shape(c, depth) });
-          else push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
+          else if (isEmbedded(c.local)) {
+            const object = readEmbedded(c, (m) => this.warn(m));
+            push(object ? { type: 'ctrl', charShape: cs, name: c.local, src: c, object } : { type: 'ctrl', charShape: cs, name: c.local, src: c });
+          } else push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
       }
     }
     if (para.runs.length === before) para.runs.push(textRun(cs, ''));

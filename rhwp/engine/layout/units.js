@@ -4,9 +4,10 @@
 // control take 8 positions, a line break 1 and a text character one per
 // UTF-16 code unit.
 //
-// Unit kinds: 'c' character, 'tab', 'br' line break, 'obj' table or picture
-// (drawn inline), 'ctrl' an invisible control (section and column setup,
-// header/footer definitions, fields, shapes we do not draw) of no width.
+// Unit kinds: 'c' character, 'tab', 'br' line break, 'obj' table, picture,
+// form control, equation, chart or OLE object (drawn inline), 'ctrl' an
+// invisible control (section and column setup, header/footer definitions,
+// fields, shapes we do not draw) of no width.
 
 import { bundledKey } from './fonts.js';
 import { createCharShape, faceName, langOf } from '../model.js';
@@ -124,9 +125,9 @@ export function paraUnits(doc, fonts, para) {
     } else if (run.type === 'lineBreak') {
       units.push({ k: 'br', cs, pos, ch: '\n', f: styleOf(doc, cs).slot('hangul'), w: 0, run: r });
       pos += 1;
-    } else if (run.type === 'table' || run.type === 'picture') {
+    } else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run)) {
       const size = objectSize(run);
-      const place = run.type === 'picture' ? (run.pic || {}).pos : (run.table || {}).pos;
+      const place = run.type === 'picture' ? (run.pic || {}).pos : run.type === 'table' ? (run.table || {}).pos : run.object.pos;
       // Objects not set like a character sit at their own offsets: they take
       // no room in the line (the stored lines already flow around them).
       const float = !!(place && place.treatAsChar === false);
@@ -140,8 +141,14 @@ export function paraUnits(doc, fonts, para) {
   return units;
 }
 
+/** A form control, equation, chart or OLE object: drawn with its own size. */
+export function isEmbeddedRun(run) {
+  return run.type === 'ctrl' && !!run.object && !run.deleted;
+}
+
 /** Outer size of an inline table or picture in HWPUNIT. */
 export function objectSize(run) {
+  if (isEmbeddedRun(run)) return { width: Math.max(0, run.object.width | 0), height: Math.max(0, run.object.height | 0) };
   if (run.type === 'picture') {
     const p = run.pic || {};
     return { width: Math.max(0, p.width | 0), height: Math.max(0, p.height | 0) };
@@ -176,7 +183,7 @@ export function unitSkeleton(para) {
       }
     } else if (run.type === 'tab') out.push({ k: 'tab', run: r, at: 0, len: 1, ch: '\t' });
     else if (run.type === 'lineBreak') out.push({ k: 'br', run: r, at: 0, len: 1, ch: '\n' });
-    else if (run.type === 'table' || run.type === 'picture') out.push({ k: 'obj', run: r, at: 0, len: 1 });
+    else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run)) out.push({ k: 'obj', run: r, at: 0, len: 1 });
     else out.push({ k: 'ctrl', run: r, at: 0, len: 0 });
   }
   return out;

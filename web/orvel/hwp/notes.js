@@ -3,6 +3,10 @@
 // Korean is the translation layer's (i18n/ko-patterns.js).
 export const HWP_NOTES = {
   pictures: 'pictures missing from the file are left out',
+  pictureFrames: 'some pictures are shown as empty frames',
+  objects: 'some drawing objects are shown as empty frames',
+  charts: 'charts are shown as empty frames',
+  embedded: 'embedded objects of other programs are shown as empty frames',
   tables: 'tables nested too deeply are not shown',
   repaired: 'damaged parts are read as far as possible',
 };

@@ -38,6 +38,10 @@ const DONE = {
 // What the HWP reader worked round (hwp/notes.js).
 const HWP_NOTES = {
   'pictures missing from the file are left out': '파일에 없는 그림은 빠짐',
+  'some pictures are shown as empty frames': '일부 그림은 빈 틀로 보임',
+  'some drawing objects are shown as empty frames': '일부 그리기 개체는 빈 틀로 보임',
+  'charts are shown as empty frames': '차트는 빈 틀로 보임',
+  'embedded objects of other programs are shown as empty frames': '다른 프로그램의 개체는 빈 틀로 보임',
   'tables nested too deeply are not shown': '너무 깊게 중첩된 표는 보이지 않음',
   'damaged parts are read as far as possible': '손상된 부분은 읽을 수 있는 만큼만',
 };
