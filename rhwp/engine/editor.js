@@ -119,10 +119,10 @@ export class Editor {
   /** What saving in `target` would leave out: [{key, label, count}], empty for the document's own format. */
   losses(target) { return this.exporters.losses ? this.exporters.losses(this.doc, target) : []; }
 
-  /** Every paragraph in document order (bodies, cells, headers, footers). */
+  /** Every paragraph in document order (bodies, cells, text boxes, headers, footers). */
   allParas() {
     const out = [];
-    walkParas(this.doc, (p) => { out.push(p); return false; });
+    walkParas(this.doc, (p) => { out.push(p); return false; }, { shapes: true });
     return out;
   }
 }

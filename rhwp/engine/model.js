@@ -208,10 +208,19 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  *                             marks); invisible, zero length
  *
  * A drawing object (name 'rect', 'ellipse', 'arc', 'polygon', 'curve', 'line',
- * 'connectLine') also has `shape`: {kind, width, height, pos:ObjectPos,
- * outMargin:Margin, line:{color, width, style}|null, fill:'#rrggbb'|null,
- * textBox:{paras:Para[], margin:Margin, vertAlign, src}|null}. Text box
- * paragraphs are not visited by walkParas; a writer saves edits in them.
+ * 'connectLine', 'container') also has `shape`: {kind, width, height,
+ * pos:ObjectPos, outMargin:Margin, xform, line, fill:'#rrggbb'|null,
+ * fillImage:{binId}|null, geom, textBox:{paras:Para[], margin:Margin,
+ * vertAlign, src}|null, caption:{paras, side, width, gap}|null,
+ * children:Shape[]|null}. `xform` is the shared transform (hwp5/shape-component.js
+ * parseShapeComponent): its `matrix` maps the object's own coordinates
+ * (original size; `geom` points are in them) into the placed object's box —
+ * a group member's straight into its outermost group's box. line:
+ * {color, width, style, headStyle, tailStyle, headSz, tailSz}. A group's
+ * `children` are shapes of the same form without placement ('picture'
+ * members carry `pic`). `refused` marks one not drawn (too many points).
+ * walkParas visits text box and caption paragraphs (kind 'shape') when asked
+ * ({shapes:true}); the writers save edits in them.
  *
  * A form control, equation, chart or OLE object (HWPX hp:btn ... hp:scrollBar,
  * hp:equation, hp:chart, hp:ole, an hp:switch holding one; HWP 5 'form',
@@ -406,20 +415,30 @@ export function paraText(para) {
 
 /**
  * Calls fn(para, where) for every paragraph of the document, depth first in
- * document order: section bodies, the cells of their tables, headers and
- * footers. `where` is {section, kind:'body'|'cell'|'header'|'footer', table?, cell?}.
+ * document order: section bodies, the cells of their tables, with
+ * opts.shapes the text boxes and captions of drawing objects, headers and
+ * footers. `where` is
+ * {section, kind:'body'|'cell'|'shape'|'header'|'footer', table?, cell?,
+ * shape?, list?} (list: the text box or caption holding the paragraph).
  * fn returning true stops the walk; walkParas then returns that paragraph.
  */
-export function walkParas(doc, fn) {
+export function walkParas(doc, fn, opts = {}) {
+  const shapes = !!opts.shapes;
   const visit = (paras, where, depth) => {
     if (depth > 64) return null; // nesting deeper than any real document; readers bound it too
     for (const para of paras) {
       if (fn(para, where)) return para;
       for (const run of para.runs) {
-        if (run.type !== 'table') continue;
-        for (const cell of run.table.cells) {
-          const hit = visit(cell.paras, { section: where.section, kind: 'cell', table: run.table, cell }, depth + 1);
-          if (hit) return hit;
+        if (run.type === 'table') {
+          for (const cell of run.table.cells) {
+            const hit = visit(cell.paras, { section: where.section, kind: 'cell', table: run.table, cell }, depth + 1);
+            if (hit) return hit;
+          }
+        } else if (shapes && run.shape) {
+          for (const { shape, list } of shapeLists(run.shape)) {
+            const hit = visit(list.paras, { section: where.section, kind: 'shape', shape, list }, depth + 1);
+            if (hit) return hit;
+          }
         }
       }
     }
@@ -440,9 +459,22 @@ export function walkParas(doc, fn) {
   return null;
 }
 
+/**
+ * The paragraph lists of a drawing object, depth first: its text box, its
+ * group members' (groups nest, at most 32 deep), then its caption.
+ * @returns {{shape:object, list:{paras:Para[]}}[]}
+ */
+export function shapeLists(shape, out = [], depth = 0) {
+  if (!shape || depth > 32) return out;
+  if (shape.textBox && shape.textBox.paras) out.push({ shape, list: shape.textBox });
+  if (shape.children) for (const c of shape.children) shapeLists(c, out, depth + 1);
+  if (shape.caption && shape.caption.paras) out.push({ shape, list: shape.caption });
+  return out;
+}
+
 /** The paragraph with this uid anywhere in the document, or null. */
 export function findParaByUid(doc, uid) {
-  return walkParas(doc, (p) => p.uid === uid);
+  return walkParas(doc, (p) => p.uid === uid, { shapes: true });
 }
 
 /** Marks a paragraph edited: the writers rewrite it, its stored line segments no longer hold. */

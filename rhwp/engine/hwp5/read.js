@@ -9,6 +9,7 @@ import { parseDocInfo, binStreamName } from './docinfo.js';
 import { parseParaList } from './section.js';
 import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber } from './objects.js';
 import { readEmbedded } from './embeds.js';
+import { readShape } from './shapes.js';
 
 // Largest decompressed stream accepted (a 1,000-page text document needs a
 // few MiB; pictures are separate streams).
@@ -146,6 +147,11 @@ function sectionContext(section, warnings) {
           break;
         }
         case 'pgnp': section.pageNumber = readPageNumber(node); break;
+        case 'gso ': {
+          const shape = readShape(node, (w) => { if (warnings.length < 1000) warnings.push(w); });
+          if (shape) run.shape = shape;
+          break;
+        }
         default: break;
       }
     },

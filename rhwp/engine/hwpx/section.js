@@ -7,6 +7,7 @@ import { createPara, createSection, textRun } from '../model.js';
 import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.js';
 import { colorOf, mmWidth } from './header.js';
 import { isEmbedded, readEmbedded } from './embeds.js';
+import { readShapeElement, SHAPE_KINDS } from './shapes.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -16,7 +17,7 @@ const MAX_NESTING = 32;
 const MAX_TABLE_SIDE = 10000;
 
 // Drawing objects whose outline, fill and text box the model describes.
-const DRAWING_OBJECTS = new Set(['rect', 'ellipse', 'arc', 'polygon', 'curve', 'line', 'connectLine']);
+const DRAWING_OBJECTS = SHAPE_KINDS;
 
 function clamp(v, lo, hi) {
   return Math.min(hi, Math.max(lo, v));
@@ -297,35 +298,13 @@ class Reader {
     return table;
   }
 
-  /** Size, placement, outline, fill and text box of a drawing object. */
+  /** Size, placement, transform, outline, fill, geometry, text box and members of a drawing object. */
   shape(el, depth) {
-    const sz = child(el, 'sz');
-    const line = child(el, 'lineShape');
-    const brush = child(el, 'fillBrush');
-    const win = brush && child(brush, 'winBrush');
-    const drawText = child(el, 'drawText');
-    const sub = drawText && child(drawText, 'subList');
-    let textBox = null;
-    if (sub && depth < MAX_NESTING) {
-      const paras = this.paras(sub, depth + 1);
-      textBox = {
-        paras,
-        margin: margins(child(drawText, 'textMargin')),
-        vertAlign: strAttr(sub, 'vertAlign', 'TOP'),
-        src: { el: drawText, subList: sub, orig: paras.slice() },
-      };
-    }
-    const fillColor = win ? strAttr(win, 'faceColor', 'none') : 'none';
-    return {
-      kind: el.local,
-      width: intAttr(sz, 'width') || intAttr(child(el, 'curSz'), 'width'),
-      height: intAttr(sz, 'height') || intAttr(child(el, 'curSz'), 'height'),
-      pos: objectPos(el),
-      outMargin: margins(child(el, 'outMargin')),
-      line: line ? { color: colorOf(strAttr(line, 'color')) || '#000000', width: intAttr(line, 'width'), style: strAttr(line, 'style', 'SOLID') } : null,
-      fill: colorOf(fillColor),
-      textBox,
-    };
+    const shape = readShapeElement(el, depth, {
+      paras: (sub, d) => this.paras(sub, d), picture: (c) => this.picture(c), warn: (m) => this.warn(m),
+    });
+    shape.pos = objectPos(el);
+    return shape;
   }
 
   picture(el) {
