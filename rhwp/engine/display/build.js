@@ -16,6 +16,7 @@ import { styleOf } from '../layout/units.js';
 import { base64 } from './base64.js';
 import { emitColumnSeparators } from './page-frame.js';
 import { emitEmbedded } from './objects.js';
+import { emitTable, floatTablePlace } from './table.js';
 
 export const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -75,38 +76,6 @@ function emitTextRuns(out, lay, line, ox, oy) {
   }
 }
 
-const DASH = { DASH: '4 2', DOT: '1 2', DASH_DOT: '4 2 1 2', DASH_DOT_DOT: '4 2 1 2 1 2', LONG_DASH: '8 3' };
-
-function borderLine(out, b, x1, y1, x2, y2) {
-  if (!b || !b.type || b.type === 'NONE') return;
-  const sw = r2(Math.max(0.5, (b.width || 10) * PX));
-  const dash = DASH[b.type] || null;
-  out.push({ t: 'line', x1: r2(x1 * PX), y1: r2(y1 * PX), x2: r2(x2 * PX), y2: r2(y2 * PX), stroke: b.color || '#000000', sw, dash });
-}
-
-function emitTable(ctx, out, hits, tl, ox, oy, depth) {
-  const { doc } = ctx;
-  for (const c of tl.cells) {
-    const bf = borderFillOf(doc, c.cell.borderFill);
-    const x = ox + c.x; const y = oy + c.y;
-    const fill = bf && bf.fill && bf.fill.faceColor;
-    if (fill && fill !== 'none') out.push({ t: 'rect', x: r2(x * PX), y: r2(y * PX), w: r2(c.w * PX), h: r2(c.h * PX), fill, stroke: null, sw: 0 });
-  }
-  for (const c of tl.cells) {
-    emitBlock(ctx, out, hits, c.block, ox + c.inner.x, oy + c.inner.y, depth + 1, { table: tl, cell: c.cell });
-  }
-  for (const c of tl.cells) {
-    const bf = borderFillOf(doc, c.cell.borderFill);
-    if (!bf || !bf.borders) continue;
-    const x = ox + c.x; const y = oy + c.y;
-    const b = bf.borders;
-    borderLine(out, b.top, x, y, x + c.w, y);
-    borderLine(out, b.bottom, x, y + c.h, x + c.w, y + c.h);
-    borderLine(out, b.left, x, y, x, y + c.h);
-    borderLine(out, b.right, x + c.w, y, x + c.w, y + c.h);
-  }
-}
-
 function pictureHref(ctx, pic) {
   if (!ctx.images) ctx.images = new Map();
   if (ctx.images.has(pic.binId)) return ctx.images.get(pic.binId);
@@ -148,18 +117,24 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
   const lx = ox + pl.x + line.left;
   const ly = oy + pl.y;
   pl.lay.doc = ctx.doc;
-  emitTextRuns(out, pl.lay, line, lx, ly);
-  hits.push({ para: pl.para, lay: pl.lay, li: pl.li, x: lx, y: ly, h: line.vertsize, where });
+  // A table's later part on a page of its own: only the table is drawn.
+  const cont = pl.slice && pl.slice.index > 0;
+  if (!cont) {
+    emitTextRuns(out, pl.lay, line, lx, ly);
+    hits.push({ para: pl.para, lay: pl.lay, li: pl.li, x: lx, y: ly, h: line.vertsize, where });
+  }
   for (let i = line.start; i < line.end; i++) {
     const u = pl.lay.units[i];
     if (u.k !== 'obj') continue;
+    if (cont && u !== pl.slice.unit) continue;
     let x = lx + line.x[i - line.start];
     let top = ly + Math.max(0, line.baseline - u.h);
     if (u.float) {
-      const at = floatPlace(ctx, u, pl, line, ox, oy, box);
+      const at = u.table ? floatTablePlace(u, pl, line, ox, oy, box) : floatPlace(ctx, u, pl, line, ox, oy, box);
       x = at.x; top = at.y;
     }
-    if (u.table && depth < 16) emitTable(ctx, out, hits, u.table, x, top, depth);
+    if (cont) top = ly;
+    if (u.table && depth < 64) emitTable(ctx, out, hits, u.table, x, top, depth, emitBlock, pl.slice && u === pl.slice.unit ? pl.slice : null, u.obj.table);
     else if (u.obj.object) emitEmbedded(ctx, out, u.obj.object, u.cs, x, top, u.float ? undefined : ly + line.baseline);
     else if (u.obj.type === 'picture') {
       const href = pictureHref(ctx, u.obj.pic);

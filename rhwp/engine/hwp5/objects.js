@@ -61,6 +61,8 @@ export function readTable(node) {
   const cells = [];
   // Cell lists follow the TABLE record; a caption's list comes before it.
   const after = node.items.indexOf(tbl);
+  const capItem = node.items.slice(0, after).find((it) => it.owner);
+  const caption = capItem ? readCaption(capItem.owner) : null;
   const cellOwners = node.items.slice(after + 1).filter((it) => it.owner).map((it) => it.owner);
   for (const owner of cellOwners) {
     const lh = owner.listHeader;
@@ -68,6 +70,9 @@ export function readTable(node) {
     const c = new Reader(lh.body);
     c.u16();
     const lprops = c.u32();
+    // The list's own properties as a 32-bit word after the 32-bit count:
+    // bit 16 marks a cell with margins of its own.
+    const own = lh.body.length >= 8 && (new Reader(lh.body, 4).u32() & 0x10000);
     c.u16();
     Object.assign(owner, {
       col: c.u16(), row: c.u16(), colSpan: c.u16() || 1, rowSpan: c.u16() || 1,
@@ -80,7 +85,7 @@ export function readTable(node) {
     // A cell uses the table's inner margin unless it is marked to have its
     // own (the same documents saved as HWPX say hasMargin="0" for cells whose
     // stored margins differ from the table's).
-    if (!(lprops & 0x10000)) owner.margin = { ...inMargin };
+    if (!own) owner.margin = { ...inMargin };
     owner.src = { listHeader: lh };
     cells.push(owner);
   }
@@ -88,7 +93,27 @@ export function readTable(node) {
   return {
     rows, cols, cellSpacing, borderFill, width: common.width, height: common.height, pos: common.pos,
     outMargin: common.outMargin, inMargin, repeatHeader: !!(props & 4), cells, changed: false,
+    pageBreak: TABLE_BREAK[props & 3] || 'CELL', caption,
   };
+}
+
+// How a table may run over a page boundary: not at all, between rows, or
+// inside cells too.
+const TABLE_BREAK = ['NONE', 'TABLE', 'CELL'];
+export const CAPTION_SIDES = ['LEFT', 'RIGHT', 'TOP', 'BOTTOM'];
+
+// A caption's list: after the list header's count and properties (32 bits
+// each), the side (bits 0-1) and whether it spans the margins too (bit 2),
+// its width (used at the sides), the gap to the table and the widest text.
+function readCaption(owner) {
+  const lh = owner && owner.listHeader;
+  if (!lh || lh.body.length < 18) return null;
+  const r = new Reader(lh.body, 8);
+  const props = r.u32();
+  const width = r.u32();
+  const gap = r.u16();
+  const lastWidth = lh.body.length >= 22 ? r.u32() : 0;
+  return { side: CAPTION_SIDES[props & 3], fullSize: !!(props & 4), width, gap, lastWidth, paras: owner.paras, src: { owner } };
 }
 
 /** A drawing-object node holding a picture to the model's Picture, else null. */

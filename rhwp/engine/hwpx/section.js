@@ -253,10 +253,21 @@ class Reader {
       outMargin: margins(child(el, 'outMargin')),
       inMargin: margins(child(el, 'inMargin')),
       repeatHeader: boolAttr(el, 'repeatHeader'),
+      pageBreak: strAttr(el, 'pageBreak', 'CELL'),
+      caption: null,
       cells: [],
       changed: false,
       src: { el },
     };
+    const cap = child(el, 'caption');
+    const capList = cap && child(cap, 'subList');
+    if (capList) {
+      table.caption = {
+        side: strAttr(cap, 'side', 'LEFT'), fullSize: boolAttr(cap, 'fullSz'), width: intAttr(cap, 'width'),
+        gap: intAttr(cap, 'gap'), lastWidth: intAttr(cap, 'lastWidth'), paras: this.paras(capList, depth),
+        src: { el: cap, subList: capList },
+      };
+    }
     for (const tr of childrenNamed(el, 'tr')) {
       for (const tc of childrenNamed(tr, 'tc')) {
         const addr = child(tc, 'cellAddr');

@@ -10,29 +10,36 @@ import { layoutPara } from './para.js';
  * Places paragraphs in a box `width` wide without page breaks (table cells,
  * headers, footers). Returns {height, lines:[{para, lay, li, x, y}]}, y of
  * each line's top relative to the box.
+ *
+ * Stored positions count from the box's first line: a block whose first
+ * stored line is not at 0 (files that store cell lines relative to the
+ * page) starts at the top all the same, and a stored position above the
+ * line before (the author's page break inside a cell) flows on below it.
  */
 export function placeBlock(ctx, paras, width) {
   const lines = [];
   let cursor = 0; // end of the last placed line plus its spacing
   let drift = 0;
   let edited = false;
+  let lastStored = null;
   let bottom = 0;
   for (let p = 0; p < paras.length; p++) {
     const para = paras[p];
     const lay = layoutPara(ctx, para, width);
     const expected = cursor + (p > 0 ? lay.prev : 0);
-    const first = lay.lines[0];
-    let top;
-    if (lay.stored && first.storedVert != null) {
-      if (edited) { drift = expected - first.storedVert; edited = false; }
-      top = first.storedVert + drift;
-    } else {
-      top = expected;
-      edited = true;
-    }
     for (let li = 0; li < lay.lines.length; li++) {
       const line = lay.lines[li];
-      const y = top + line.vertpos;
+      const want = li === 0 ? expected : cursor;
+      let y;
+      if (lay.stored && line.storedVert != null) {
+        const sv = line.storedVert;
+        if (edited || lastStored == null || sv < lastStored) { drift = want - sv; edited = false; }
+        y = sv + drift;
+        lastStored = sv;
+      } else {
+        y = want;
+        edited = true;
+      }
       lines.push({ para, lay, li, x: 0, y });
       bottom = Math.max(bottom, y + line.vertsize);
       cursor = y + line.vertsize + line.spacing;

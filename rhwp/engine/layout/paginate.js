@@ -76,6 +76,9 @@ export function paginateSection(ctx, section) {
       col = 0; y = 0; drift = 0; lastSeg = null; edited = false;
     }
     const lay = layoutPara(ctx, para, zone.cols[col].w);
+    const flowEnd = y;
+    const startPage = page;
+    const startCol = col;
     const first = p > 0 ? lay.prev : 0;
     let top = y + (page.lines.length ? first : 0);
     for (let li = 0; li < lay.lines.length; li++) {
@@ -112,7 +115,11 @@ export function paginateSection(ctx, section) {
       }
       if (ly < 0) ly = 0;
       const x = body.x + zone.cols[col].x;
-      page.lines.push({ para, lay, li, x, y: body.y + zone.top + ly });
+      const entry = { para, lay, li, x, y: body.y + zone.top + ly };
+      // Where the text before this paragraph ended: a table placed from the
+      // paragraph may stand between the two.
+      if (li === 0) entry.flowTop = body.y + zone.top + (page !== startPage || col !== startCol || !page.lines.length ? 0 : Math.min(ly, flowEnd));
+      page.lines.push(entry);
       page.paras.add(para);
       zone.used = true;
       y = ly + line.vertsize + line.spacing;

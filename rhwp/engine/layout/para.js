@@ -61,10 +61,10 @@ export function layoutPara(ctx, para, width) {
   // Inline tables take their laid-out size.
   for (const u of units) {
     if (u.k === 'obj' && u.obj.type === 'table') {
-      u.table = layoutTable(ctx, u.obj.table);
-      u.ow = u.table.width;
-      u.w = u.float ? 0 : u.table.width;
-      u.h = u.table.height;
+      u.table = layoutTable(ctx, u.obj.table, width);
+      u.ow = u.table.box.w;
+      u.w = u.float ? 0 : u.table.box.w;
+      u.h = u.table.box.h;
     }
   }
   const left = ps.left | 0;
@@ -79,7 +79,14 @@ export function layoutPara(ctx, para, width) {
   const segBox = (i) => {
     const list = segs && segs.length ? segs : before;
     const s = list && list[Math.min(i, list.length - 1)];
-    if (s && s.horzsize > 0) return { x: s.horzpos | 0, w: s.horzsize };
+    if (s && s.horzsize > 0) {
+      // A stored start past the box (cell lines stored relative to the
+      // page) would put the text outside it: the line keeps its width and
+      // ends at the box's right edge at most.
+      let x = s.horzpos | 0;
+      if (x > 0 && x + s.horzsize > width + 100) x = Math.max(0, width - s.horzsize);
+      return { x, w: s.horzsize };
+    }
     return { x: 0, w: width };
   };
   const avail = (i) => Math.max(1, segBox(i).w - lineLeft(i) - right);
