@@ -1,14 +1,16 @@
 // Character shapes as the document applies them: letter spacing as a share
 // of each character's width, the width ratio as a horizontal glyph scale,
+// the offset as a shift of the baseline,
 // and stored lines kept inside their segment's width — on the page's
 // display list and in the PDF that Save as PDF makes (read by pdftotext).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { openDocument } from '../../rhwp/engine/index.js';
 import { documentPdf } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
@@ -56,5 +58,16 @@ test('a 95 % width ratio scales the glyphs: the run keeps its measured width in 
     assert.ok(Math.abs(w.x0 - it.x * 0.75) < 0.3 && Math.abs(w.x1 - (it.x + it.width) * 0.75) < 0.3, `${w.x0}–${w.x1} pt for ${it.x}+${it.width} px`);
   } finally {
     rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a negative character offset raises the glyphs above the stored baseline by that share of their size', async () => {
+  const ed = await openDocument(readFileSync(CORPUS + 'hwp/hwpjs__basicsReport.hwp'), 'hwpjs__basicsReport.hwp');
+  // The title's lines are stored with baselines at 17,261 and 23,357 units
+  // from the paper's top; their char shape is 65 % of 53 pt at −12 %.
+  for (const [text, baseline] of [['리포트의 제목', 17261], ['두 줄로 작성', 23357]]) {
+    const it = texts(ed, 0).find((t) => t.text === text);
+    const size = 5300 * 0.65;
+    assert.ok(Math.abs(it.y / PX - (baseline - 0.12 * size)) < 2, `${text}: baseline at ${it.y / PX}`);
   }
 });

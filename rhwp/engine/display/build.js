@@ -55,7 +55,8 @@ function emitTextRuns(out, lay, line, ox, oy) {
     let y = base;
     if (st.superscript) y -= u.f.size * 0.35;
     else if (st.subscript) y += u.f.size * 0.15;
-    if (u.f.offset) y -= (u.f.offset * u.f.size) / 100;
+    // The stored offset is a share of the size downwards: −12 % raises the glyphs.
+    if (u.f.offset) y += (u.f.offset * u.f.size) / 100;
     const width = natural;
     if (st.shade) out.push({ t: 'rect', x: r2(x * PX), y: r2((oy) * PX), w: r2(width * PX), h: r2(line.vertsize * PX), fill: st.shade, stroke: null, sw: 0 });
     out.push({

@@ -1,0 +1,74 @@
+// Lines where the author's program put them: every body line's stored
+// line segment (read by a Python script from the file, not by the editor)
+// gives its page and baseline; the PDF that Save as PDF makes of the
+// editor's pages, read by pdftotext, must show the line's first word on
+// that page within 2 pt of that baseline, and have the stored page count.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { documentPdf, words } from './lib/hwp-recall.mjs';
+import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+import { PYTHON } from './lib/annot-fixtures.mjs';
+
+const CORPUS = fileURLToPath(new URL('../../../shared/corpus/', import.meta.url));
+const ORACLE = fileURLToPath(new URL('./lib/hwp-oracle.py', import.meta.url));
+const FILES = ['hwp', 'hwpx'].flatMap((d) => readdirSync(CORPUS + d).map((f) => CORPUS + d + '/' + f));
+
+// pdftotext's word boxes span the embedded faces' ascent and descent
+// (0.92 and 0.23 of the size for every bundled face), so the baseline is
+// 0.8 of the way down a box.
+const BASELINE_IN_BOX = 0.92 / 1.15;
+
+/** Per page [{w (normalised word), base (pt)}] of a PDF. */
+function pdfPages(file) {
+  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28 });
+  return xml.split('<page ').slice(1).map((pg) => [...pg.matchAll(/<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)]
+    .map((m) => ({ w: words(m[3].replace(/&amp;/g, '&').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"'))[0] || '', base: Number(m[1]) + BASELINE_IN_BOX * (Number(m[2]) - Number(m[1])) })));
+}
+
+// Layouts the page breaking does not follow yet, with what it lacks.
+const PAGES_NOT_YET = {
+  'pyhwp__multicolumns-layout.hwp': 'a multi-column break opens a new column area below the last on the same page',
+};
+
+const near = (a, b) => a === b || (a.length > 0 && b.length > 0 && (a.startsWith(b) || b.startsWith(a)));
+
+test('body lines sit within 2 pt of their stored baselines and every document keeps its stored page count', async () => {
+  const stored = JSON.parse(execFileSync(PYTHON, [ORACLE, '--lines', ...FILES], { encoding: 'utf8', maxBuffer: 1 << 28 }));
+  const dir = mkdtempSync(join(tmpdir(), 'rhwp-pos-'));
+  const rows = [];
+  let placed = 0;
+  let total = 0;
+  const wrongPages = [];
+  try {
+    for (const f of FILES) {
+      const s = stored[f];
+      if (!s) continue;
+      const { file, pages } = await documentPdf(f, dir, webFontDir());
+      const pdf = pdfPages(file);
+      let ok = 0;
+      let n = 0;
+      for (const [page, baseline, word] of s.lines) {
+        const w = words(word)[0];
+        if (!w) continue;
+        n++;
+        const want = baseline / 100;
+        if ((pdf[page] || []).some((x) => near(x.w, w) && Math.abs(x.base - want) <= 2)) ok++;
+      }
+      placed += ok;
+      total += n;
+      const name = f.split('/').pop();
+      if (pages !== s.pages && !PAGES_NOT_YET[name]) wrongPages.push(`${name}: ${pages} pages, stored ${s.pages}`);
+      rows.push(`${(n ? ((100 * ok) / n).toFixed(1) : '-').padStart(6)} ${String(n).padStart(4)} lines ${String(pages).padStart(3)}/${String(s.pages).padEnd(3)} pages  ${name}`);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  console.log(rows.join('\n') + `\nall: ${((100 * placed) / total).toFixed(1)} % of ${total} lines within 2 pt`);
+  assert.deepEqual(wrongPages, []);
+  assert.ok(placed >= 0.95 * total, `${placed} of ${total} lines within 2 pt`);
+});
