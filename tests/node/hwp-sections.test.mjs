@@ -4,15 +4,19 @@
 // as PDF makes (pdftotext -bbox for places, pdftoppm for ink).
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import JSZip from 'jszip';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
+import { readHwp5, exportHwp, hwp5ToHwpx } from '../../rhwp/engine/hwp5/index.js';
+import { readHwpx } from '../../rhwp/engine/hwpx/index.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 
 const CORPUS = resolve(dirname(fileURLToPath(import.meta.url)), '../../../shared/corpus');
 const open = (name) => openDocument(readFileSync(resolve(CORPUS, name)), name);
@@ -99,4 +103,84 @@ test('newspaper columns side by side in Save as PDF, with the separator line bet
   let ink3 = 0;
   for (let y = top; y < bottom; y++) if (Math.min(g3.at(sep2 - 1, y), g3.at(sep2, y), g3.at(sep2 + 1, y)) < 128) ink3++;
   assert.ok(ink3 > (bottom - top) * 0.5, `second separator ink on ${ink3} rows`);
+});
+
+// Four pages made from a corpus document's own parts: a header for both
+// pages and one for even pages, a footer, the first page's header and page
+// number hidden, the page number outside at the bottom in capital Roman
+// figures, page numbers restarted at 7 on page 3, the footer hidden on page
+// 4, a border on odd pages (not on the first) and a background on even ones.
+async function framedDocument() {
+  const zip = await JSZip.loadAsync(readFileSync(resolve(CORPUS, 'hwpx/hwpxlib__HeaderFooter.hwpx')));
+  let head = await zip.file('Contents/header.xml').async('string');
+  const fill = (id, border, face) => `<hh:borderFill id="${id}" threeD="0" shadow="0" centerLine="NONE" breakCellSeparateLine="0">`
+    + ['left', 'right', 'top', 'bottom'].map((s) => `<hh:${s}Border type="${border}" width="0.5 mm" color="#FF0000"/>`).join('')
+    + (face ? `<hc:fillBrush><hc:winBrush faceColor="${face}" hatchColor="#000000" alpha="0"/></hc:fillBrush>` : '') + '</hh:borderFill>';
+  head = head.replace('</hh:borderFills>', fill(3, 'SOLID', null) + fill(4, 'NONE', '#C0E0FF') + '</hh:borderFills>');
+  let sec = await zip.file('Contents/section0.xml').async('string');
+  sec = sec.replace('hideFirstHeader="0"', 'hideFirstHeader="1"').replace('hideFirstPageNum="0"', 'hideFirstPageNum="1"')
+    .replace('border="SHOW_ALL"', 'border="HIDE_FIRST"')
+    .replace(/(<hp:pageBorderFill type="EVEN" borderFillIDRef=")1/, '$14').replace(/(<hp:pageBorderFill type="ODD" borderFillIDRef=")1/, '$13');
+  const even = '<hp:ctrl><hp:header id="2" applyPageType="EVEN"><hp:subList id="" textDirection="HORIZONTAL" lineWrap="BREAK" vertAlign="TOP" linkListIDRef="0" linkListNextIDRef="0" textWidth="42520" textHeight="4252" hasTextRef="0" hasNumRef="0">'
+    + '<hp:p id="0" paraPrIDRef="2" styleIDRef="10" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="2"><hp:t>짝수쪽머리말</hp:t></hp:run></hp:p></hp:subList></hp:header></hp:ctrl>'
+    + '<hp:ctrl><hp:pageNum pos="OUTSIDE_BOTTOM" formatType="ROMAN_CAPITAL" sideChar="-"/></hp:ctrl>';
+  sec = sec.replace('<hp:t/></hp:run>', `${even}<hp:t>첫쪽</hp:t></hp:run>`);
+  const page = (text, ctrl) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="1" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run>`
+    + '<hp:linesegarray><hp:lineseg textpos="0" vertpos="0" vertsize="1000" textheight="1000" baseline="850" spacing="600" horzpos="0" horzsize="42520" flags="393216"/></hp:linesegarray></hp:p>';
+  sec = sec.replace('</hs:sec>', page('둘째쪽', '') + page('셋째쪽', '<hp:ctrl><hp:newNum num="7" numType="PAGE"/></hp:ctrl>')
+    + page('넷째쪽', '<hp:ctrl><hp:pageHiding hideHeader="0" hideFooter="1" hideMasterPage="0" hideBorder="0" hideFill="0" hidePageNum="0"/></hp:ctrl>') + '</hs:sec>');
+  zip.file('Contents/header.xml', head);
+  zip.file('Contents/section0.xml', sec);
+  return openDocument(await zip.generateAsync({ type: 'uint8array' }), 'framed.hwpx');
+}
+
+test('headers, footers and page numbers by page: first page hidden, odd and even, restarted numbers, a page hiding its footer', async () => {
+  const ed = await framedDocument();
+  assert.equal(ed.pageCount, 4);
+  const texts = (i) => ed.displayList(i).items.filter((t) => t.t === 'text');
+  const has = (i, s) => texts(i).some((t) => t.text === s);
+  const cases = [
+    // page, header text (null: none), page number text (null: none), footer shown
+    [0, null, null, true],
+    [1, '짝수쪽머리말', '- II -', true],
+    [2, '머리말 테스트', '- VII -', true],
+    [3, '짝수쪽머리말', '- VIII -', false],
+  ];
+  for (const [i, header, number, footer] of cases) {
+    for (const h of ['머리말 테스트', '짝수쪽머리말']) assert.equal(has(i, h) || has(i, h.split(' ')[0]), h === header, `page ${i + 1}: ${h}`);
+    const numbers = texts(i).filter((t) => /^- [IVX]+ -$/.test(t.text)).map((t) => t.text);
+    assert.deepEqual(numbers, number ? [number] : [], `page ${i + 1} number`);
+    assert.equal(has(i, '꼬리말'), footer, `page ${i + 1} footer`);
+  }
+  // Outside: the right edge on odd pages, the left one on even pages (as the PDF shows).
+  const pdf = join(tmp, 'framed.pdf');
+  writeFileSync(pdf, (await svgPagesPdf([0, 1, 2, 3].map((i) => ed.pageSvg(i)), { fontDir: webFontDir(), localFonts: null })).bytes);
+  const num = (p) => pageWords(pdf, p).filter((w) => /^[IVX]+$/.test(w.text));
+  assert.ok(num(2)[0].x1 < 595.28 / 3, `page 2 number at the left: ${num(2)[0].x0}`);
+  assert.ok(num(3)[0].x0 > (595.28 * 2) / 3, `page 3 number at the right: ${num(3)[0].x0}`);
+  assert.ok(num(3)[0].y0 > 841.89 * 0.85, 'at the bottom');
+  // Border on odd pages from the second on, 5 mm (1417) inside the paper; background on even pages.
+  const edge = Math.round((1417 / 7200) * 72);
+  const grey = [1, 2, 3, 4].map((p) => pageGrey(pdf, p, 72));
+  const redRows = (g) => { let n = 0; for (let y = 100; y < 700; y++) if (Math.min(g.at(edge, y), g.at(edge + 1, y), g.at(edge - 1, y)) < 200) n++; return n; };
+  assert.deepEqual(grey.map((g) => redRows(g) > 550), [false, false, true, false], 'left border ink per page');
+  assert.deepEqual(grey.map((g) => g.at(300, 400) < 250 && g.at(300, 400) > 150), [false, true, false, true], 'background per page');
+});
+
+test('page borders, backgrounds and first-page hiding carry across Save as HWP and back', async () => {
+  const ed = await framedDocument();
+  const src = ed.doc.sections[0];
+  const hwp = exportHwp(ed.doc);
+  const back = await openDocument(hwp, 'framed.hwp');
+  const s = back.doc.sections[0];
+  assert.deepEqual(s.hideFirst, src.hideFirst);
+  assert.deepEqual(s.pageBorderShow, src.pageBorderShow);
+  assert.deepEqual(s.pageBorders, src.pageBorders);
+  // Page 3 (odd, not the first) shows the red border; page 1 does not.
+  const red = (i) => back.displayList(i).items.filter((t) => t.t === 'line' && t.stroke === '#ff0000').length;
+  assert.equal(red(0), 0);
+  assert.equal(red(2), 4);
+  const again = await readHwpx(await hwp5ToHwpx(readHwp5(hwp).value, { JSZip }), { JSZip });
+  const x = (again.doc || again.value || again).sections[0];
+  assert.deepEqual([x.hideFirst, x.pageBorderShow, x.pageBorders], [src.hideFirst, src.pageBorderShow, src.pageBorders], 'and on to HWPX');
 });

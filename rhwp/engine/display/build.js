@@ -14,7 +14,7 @@
 import { borderFillOf } from '../model.js';
 import { styleOf } from '../layout/units.js';
 import { base64 } from './base64.js';
-import { emitColumnSeparators } from './page-frame.js';
+import { emitColumnSeparators, emitPageBorder } from './page-frame.js';
 import { emitEmbedded } from './objects.js';
 import { emitTable, floatTablePlace } from './table.js';
 
@@ -165,7 +165,7 @@ export function formatPageNumber(n, format) {
 
 function emitPageNumber(ctx, out, page) {
   const pn = page.section.pageNumber;
-  if (!pn || !pn.pos || pn.pos === 'NONE') return;
+  if (!pn || !pn.pos || pn.pos === 'NONE' || (page.hide && page.hide.pageNumber)) return;
   let text = formatPageNumber(page.number, pn.format);
   if (pn.sideChar) text = `${pn.sideChar} ${text} ${pn.sideChar}`;
   const st = styleOf(ctx.doc, 0);
@@ -195,6 +195,7 @@ export function buildPage(ctx, page) {
   const hits = [];
   const m = page.section.page.margin;
   ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
+  emitPageBorder(out, page, (id) => borderFillOf(ctx.doc, id));
   if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
   emitColumnSeparators(out, page);
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);

@@ -42,20 +42,37 @@ function commonBody(name, obj, kind) {
 const FOOTNOTE_SHAPE = [0, 0, 0, 0, 0, 0, 0, 0, 0x29, 0, 1, 0, 0xff, 0xff, 0xff, 0xff, 0x52, 3, 0x37, 2, 0x1b, 1, 1, 1, 0, 0, 0, 0];
 const ENDNOTE_SHAPE = [0, 0, 0, 0, 0, 0, 0, 0, 0x29, 0, 1, 0, 0, 0, 0, 0, 0x52, 3, 0x37, 2, 0, 0, 1, 1, 0, 0, 0, 0];
 
+// What the first page leaves off and where page borders and fills show, as the section definition's flags.
+function sectionProps(section) {
+  const h = section.hideFirst || {};
+  const show = section.pageBorderShow || {};
+  return (h.header ? 1 : 0) | (h.footer ? 2 : 0) | (h.pageNumber ? 0x20 : 0)
+    | (show.border === 'HIDE_FIRST' ? 8 : 0) | (show.fill === 'HIDE_FIRST' ? 0x10 : 0)
+    | (show.border === 'SHOW_FIRST' ? 0x100 : 0) | (show.fill === 'SHOW_FIRST' ? 0x200 : 0);
+}
+
+function pageBorderBody(e) {
+  if (!e) return new Writer(14).u32(1).u16(1417).u16(1417).u16(1417).u16(1417).u16(1).done();
+  const o = e.offset || {};
+  const props = (e.textBorder === 'PAPER' ? 1 : 0) | (e.headerInside ? 2 : 0) | (e.footerInside ? 4 : 0)
+    | (Math.max(0, ['PAPER', 'PAGE', 'BORDER'].indexOf(e.fillArea)) << 3);
+  return new Writer(14).u32(props).u16(o.left | 0).u16(o.right | 0).u16(o.top | 0).u16(o.bottom | 0).u16(e.borderFill | 0).done();
+}
+
 function sectionDefNode(section) {
-  const body = new Writer(40).u32(ctrlId('secd')).u32(0).u16(1134).u16(0).u16(0).u32(8000).u16(0)
+  const body = new Writer(40).u32(ctrlId('secd')).u32(sectionProps(section)).u16(1134).u16(0).u16(0).u32(8000).u16(0)
     .u16(section.startPageNumber | 0).u16(0).u16(0).u16(0).u16(0).zeros(6).done();
   const p = section.page;
   const m = p.margin;
   const portrait = p.landscape ? [Math.min(p.width, p.height), Math.max(p.width, p.height)] : [p.width, p.height];
   const pageDef = new Writer(40).u32(portrait[0]).u32(portrait[1]).u32(m.left).u32(m.right).u32(m.top).u32(m.bottom)
     .u32(m.header).u32(m.footer).u32(m.gutter | 0).u32(p.landscape ? 1 : 0).done();
-  const pbf = new Writer(14).u32(1).u16(1417).u16(1417).u16(1417).u16(1417).u16(1).done();
+  const pbf = ['BOTH', 'EVEN', 'ODD'].map((t) => pageBorderBody((section.pageBorders || []).find((e) => e.type === t)));
   return {
     id: 'secd', rec: mk(TAG.CTRL_HEADER, 0, body), lists: [],
     items: [mk(TAG.PAGE_DEF, 1, pageDef), mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(FOOTNOTE_SHAPE)),
-      mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(ENDNOTE_SHAPE)), mk(TAG.PAGE_BORDER_FILL, 1, pbf),
-      mk(TAG.PAGE_BORDER_FILL, 1, pbf), mk(TAG.PAGE_BORDER_FILL, 1, pbf)],
+      mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(ENDNOTE_SHAPE)), mk(TAG.PAGE_BORDER_FILL, 1, pbf[0]),
+      mk(TAG.PAGE_BORDER_FILL, 1, pbf[1]), mk(TAG.PAGE_BORDER_FILL, 1, pbf[2])],
   };
 }
 

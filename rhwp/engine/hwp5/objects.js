@@ -138,8 +138,22 @@ export function readPicture(node) {
 /** Section definition node: page setup, start page number. */
 export function readSectionDef(node) {
   const r = new Reader(node.rec.body, 4);
-  r.u32(); r.u16(); r.u16(); r.u16(); r.u32(); r.u16();
+  const props = r.u32();
+  r.u16(); r.u16(); r.u16(); r.u32(); r.u16();
   const startPageNumber = r.u16();
+  // What the section's first page leaves off; border and fill may instead
+  // be shown on the first page only.
+  const hideFirst = { header: !!(props & 1), footer: !!(props & 2), pageNumber: !!(props & 0x20) };
+  const show = (hide, firstOnly) => (firstOnly ? 'SHOW_FIRST' : hide ? 'HIDE_FIRST' : 'SHOW_ALL');
+  const pageBorderShow = { border: show(props & 8, props & 0x100), fill: show(props & 0x10, props & 0x200) };
+  // Page borders and backgrounds: both pages, even pages, odd pages.
+  const pageBorders = node.items.filter((it) => it.tag === TAG.PAGE_BORDER_FILL).slice(0, 3).map((it, i) => {
+    const b = new Reader(it.body);
+    const bp = b.u32();
+    const offset = { left: b.u16(), right: b.u16(), top: b.u16(), bottom: b.u16() };
+    return { type: ['BOTH', 'EVEN', 'ODD'][i], borderFill: b.u16(), textBorder: bp & 1 ? 'PAPER' : 'CONTENT',
+      headerInside: !!(bp & 2), footerInside: !!(bp & 4), fillArea: ['PAPER', 'PAGE', 'BORDER'][(bp >>> 3) & 3] || 'PAPER', offset };
+  });
   const pd = findRec(node.items, TAG.PAGE_DEF);
   let page = null;
   if (pd) {
@@ -151,7 +165,20 @@ export function readSectionDef(node) {
     if (landscape && width < height) [width, height] = [height, width];
     page = { width, height, landscape, margin };
   }
-  return { page, startPageNumber };
+  return { page, startPageNumber, hideFirst, pageBorderShow, pageBorders };
+}
+
+/** Page hiding control: what the page that holds it leaves off. */
+export function readPageHiding(node) {
+  const p = new Reader(node.rec.body, 4).u32();
+  return { header: !!(p & 1), footer: !!(p & 2), masterPage: !!(p & 4), border: !!(p & 8), fill: !!(p & 0x10), pageNumber: !!(p & 0x20) };
+}
+
+/** New number control: the kind it renumbers (page, footnote, ...) and the number. */
+export function readNewNumber(node) {
+  const r = new Reader(node.rec.body, 4);
+  const p = r.u32();
+  return { numType: ['PAGE', 'FOOTNOTE', 'ENDNOTE', 'PICTURE', 'TABLE', 'EQUATION'][p & 15] || 'PAGE', num: r.u16() };
 }
 
 const COLUMN_LAYOUTS = ['LEFT', 'RIGHT', 'MIRROR'];

@@ -7,7 +7,7 @@ import { inflateRaw } from './inflate.js';
 import { readRecords, TAG } from './records.js';
 import { parseDocInfo, binStreamName } from './docinfo.js';
 import { parseParaList } from './section.js';
-import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber } from './objects.js';
+import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber, readPageHiding, readNewNumber } from './objects.js';
 import { readEmbedded } from './embeds.js';
 import { readShape } from './shapes.js';
 
@@ -133,6 +133,9 @@ function sectionContext(section, warnings) {
           const def = readSectionDef(node);
           if (def.page) section.page = def.page;
           if (!section.startPageNumber) section.startPageNumber = def.startPageNumber;
+          section.hideFirst = def.hideFirst;
+          section.pageBorderShow = def.pageBorderShow;
+          section.pageBorders = def.pageBorders;
           break;
         }
         case 'cold': {
@@ -152,6 +155,8 @@ function sectionContext(section, warnings) {
           if (shape) run.shape = shape;
           break;
         }
+        case 'pghd': run.pageHiding = readPageHiding(node); break;
+        case 'nwno': run.newNum = readNewNumber(node); break;
         default: break;
       }
     },

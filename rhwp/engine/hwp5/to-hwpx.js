@@ -89,14 +89,21 @@ class SectionXml {
       + el('hp:noteLine', { length: -1, type: 'SOLID', width: '0.12 mm', color: '#000000' })
       + el('hp:noteSpacing', { betweenNotes: 284, belowLine: 568, aboveLine: 852 }) + el('hp:numbering', { type: 'CONTINUOUS', newNum: 1 })
       + el('hp:placement', { place, beneathText: 0 }) + `</hp:${type}>`;
-    const border = (type) => el('hp:pageBorderFill', { type, borderFillIDRef: 1, textBorder: 'PAPER', headerInside: 0, footerInside: 0, fillArea: 'PAPER' },
-      el('hp:offset', { left: 1417, right: 1417, top: 1417, bottom: 1417 }));
+    const border = (type) => {
+      const e = (s.pageBorders || []).find((b) => b.type === type);
+      const o = (e && e.offset) || { left: 1417, right: 1417, top: 1417, bottom: 1417 };
+      return el('hp:pageBorderFill', { type, borderFillIDRef: e ? e.borderFill | 0 : 1, textBorder: e ? e.textBorder : 'PAPER',
+        headerInside: e && e.headerInside ? 1 : 0, footerInside: e && e.footerInside ? 1 : 0, fillArea: e ? e.fillArea : 'PAPER' },
+      el('hp:offset', { left: o.left | 0, right: o.right | 0, top: o.top | 0, bottom: o.bottom | 0 }));
+    };
+    const hide = s.hideFirst || {};
+    const show = s.pageBorderShow || {};
     return el('hp:secPr', { id: '', textDirection: 'HORIZONTAL', spaceColumns: 1134, tabStop: 8000, tabStopVal: 4000, tabStopUnit: 'HWPUNIT',
       outlineShapeIDRef: 0, memoShapeIDRef: 0, textVerticalWidthHead: 0, masterPageCnt: 0 },
     el('hp:grid', { lineGrid: 0, charGrid: 0, wonggojiFormat: 0 })
       + el('hp:startNum', { pageStartsOn: 'BOTH', page: s.startPageNumber | 0, pic: 0, tbl: 0, equation: 0 })
-      + el('hp:visibility', { hideFirstHeader: 0, hideFirstFooter: 0, hideFirstMasterPage: 0, border: 'SHOW_ALL', fill: 'SHOW_ALL',
-        hideFirstPageNum: 0, hideFirstEmptyLine: 0, showLineNumber: 0 })
+      + el('hp:visibility', { hideFirstHeader: hide.header ? 1 : 0, hideFirstFooter: hide.footer ? 1 : 0, hideFirstMasterPage: 0,
+        border: show.border || 'SHOW_ALL', fill: show.fill || 'SHOW_ALL', hideFirstPageNum: hide.pageNumber ? 1 : 0, hideFirstEmptyLine: 0, showLineNumber: 0 })
       + el('hp:lineNumberShape', { restartType: 0, countBy: 0, distance: 0, startNumber: 0 })
       + el('hp:pagePr', { landscape: p.landscape ? 'NARROWLY' : 'WIDELY', width: upright[0], height: upright[1], gutterType: 'LEFT_ONLY' },
         el('hp:margin', { header: m.header, footer: m.footer, gutter: m.gutter | 0, left: m.left, right: m.right, top: m.top, bottom: m.bottom }))

@@ -71,7 +71,13 @@ function readSecPr(el, section) {
     section.hideFirst = {
       header: boolAttr(vis, 'hideFirstHeader'), footer: boolAttr(vis, 'hideFirstFooter'), pageNumber: boolAttr(vis, 'hideFirstPageNum'),
     };
+    section.pageBorderShow = { border: strAttr(vis, 'border', 'SHOW_ALL'), fill: strAttr(vis, 'fill', 'SHOW_ALL') };
   }
+  section.pageBorders = childrenNamed(el, 'pageBorderFill').slice(0, 3).map((b) => ({
+    type: strAttr(b, 'type', 'BOTH'), borderFill: intAttr(b, 'borderFillIDRef'), textBorder: strAttr(b, 'textBorder', 'PAPER'),
+    headerInside: boolAttr(b, 'headerInside'), footerInside: boolAttr(b, 'footerInside'), fillArea: strAttr(b, 'fillArea', 'PAPER'),
+    offset: margins(child(b, 'offset')),
+  }));
 }
 
 /** hp:colPr: count, gap, type, direction, widths when not equal, separator line. */
@@ -180,9 +186,9 @@ class Reader {
           push({ type: 'ctrl', charShape: cs, name: 'secPr', src: c });
           break;
         case 'ctrl': {
-          this.columns = null;
+          this.ctrlData = null;
           const run = { type: 'ctrl', charShape: cs, name: this.ctrl(c, para, depth), src: c };
-          if (this.columns) run.columns = this.columns;
+          if (this.ctrlData) Object.assign(run, this.ctrlData);
           push(run);
           break;
         }
@@ -208,10 +214,20 @@ class Reader {
     switch (inner.local) {
       case 'colPr': {
         // Each definition starts its own set of columns; the section's is its first.
-        this.columns = readColumns(inner);
-        if (!this.haveColumns) { section.columns = this.columns; this.haveColumns = true; }
+        const columns = readColumns(inner);
+        this.ctrlData = { columns };
+        if (!this.haveColumns) { section.columns = columns; this.haveColumns = true; }
         break;
       }
+      case 'pageHiding':
+        this.ctrlData = { pageHiding: {
+          header: boolAttr(inner, 'hideHeader'), footer: boolAttr(inner, 'hideFooter'), masterPage: boolAttr(inner, 'hideMasterPage'),
+          border: boolAttr(inner, 'hideBorder'), fill: boolAttr(inner, 'hideFill'), pageNumber: boolAttr(inner, 'hidePageNum'),
+        } };
+        break;
+      case 'newNum':
+        this.ctrlData = { newNum: { numType: strAttr(inner, 'numType', 'PAGE'), num: intAttr(inner, 'num', 1) } };
+        break;
       case 'header':
       case 'footer': {
         const sub = child(inner, 'subList');

@@ -3,6 +3,7 @@
 // the paragraph that holds it on; odd/even ones on their pages).
 
 import { paginateSection, headerFooterBlocks } from './paginate.js';
+import { pageControls } from './page-controls.js';
 
 export function createLayoutContext(doc, fonts) {
   return { doc, fonts, cache: new WeakMap() };
@@ -37,10 +38,13 @@ export function layoutDocument(ctx) {
       }
     }
     sp.forEach((page, i) => {
+      const ctl = pageControls(section, page, i);
+      if (ctl.number != null) number = ctl.number;
       page.sectionIndex = si;
       page.number = number;
-      page.header = pickHF(hf.headers, page, i, number);
-      page.footer = pickHF(hf.footers, page, i, number);
+      page.hide = ctl.hide;
+      page.header = ctl.hide.header ? null : pickHF(hf.headers, page, i, number);
+      page.footer = ctl.hide.footer ? null : pickHF(hf.footers, page, i, number);
       page.hfWidth = hf.width;
       pages.push(page);
       number++;

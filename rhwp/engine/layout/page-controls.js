@@ -1,0 +1,35 @@
+// Per-page choices a section makes: what its first page leaves off, what a
+// page hiding control leaves off the page that holds it, page numbers
+// restarted by a new number control.
+
+/** Paragraphs whose first line is on the page (where their controls take effect). */
+function startingParas(page) {
+  const out = [];
+  for (const pl of page.lines) if (pl.li === 0) out.push(pl.para);
+  return out;
+}
+
+/**
+ * What page `i` of a section leaves off and the page number a control
+ * sets on it: {hide: {header, footer, pageNumber, border, fill}, number: n|null}.
+ */
+export function pageControls(section, page, i) {
+  const first = i === 0 && section.hideFirst ? section.hideFirst : {};
+  const hide = { header: !!first.header, footer: !!first.footer, pageNumber: !!first.pageNumber, border: false, fill: false };
+  const show = section.pageBorderShow || {};
+  if (show.border === 'HIDE_FIRST' && i === 0) hide.border = true;
+  if (show.border === 'SHOW_FIRST' && i > 0) hide.border = true;
+  if (show.fill === 'HIDE_FIRST' && i === 0) hide.fill = true;
+  if (show.fill === 'SHOW_FIRST' && i > 0) hide.fill = true;
+  let number = null;
+  for (const para of startingParas(page)) {
+    for (const run of para.runs) {
+      if (run.type !== 'ctrl') continue;
+      const h = run.pageHiding;
+      if (h) for (const k of Object.keys(hide)) if (h[k]) hide[k] = true;
+      const n = run.newNum;
+      if (n && n.numType === 'PAGE' && n.num > 0) number = n.num;
+    }
+  }
+  return { hide, number };
+}
