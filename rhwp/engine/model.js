@@ -75,7 +75,27 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {boolean} widowOrphan
  * @property {'KEEP_WORD'|'BREAK_WORD'|'HYPHENATION'} breakLatinWord
  * @property {'KEEP_WORD'|'BREAK_WORD'} breakNonLatinWord
+ * @property {Heading} [heading]  number or bullet before the text (readers set it)
  * @property {*} raw
+ *
+ * @typedef {object} Heading
+ * @property {'NONE'|'OUTLINE'|'NUMBER'|'BULLET'} type  OUTLINE: the section's outline numbering
+ * @property {number} id       numbering id (NUMBER) or bullet id (BULLET), from 1
+ * @property {number} level    0-based
+ * @property {boolean} checked a checkable bullet shows its checked sign
+ *
+ * @typedef {object} ParaHead  one level of a numbering, or a bullet's head
+ * @property {number} start    first number of the level
+ * @property {string} format   number shape ('DIGIT', 'HANGUL_SYLLABLE', ...; see layout/number-format.js)
+ * @property {string} text     pattern, "^n" standing for level n's number ("^1.^2.")
+ * @property {number} charShape  -1: the paragraph's own
+ * @property {'LEFT'|'CENTER'|'RIGHT'} align
+ * @property {boolean} useInstWidth  the head is as wide as its text (else as wide as widthAdjust)
+ * @property {boolean} autoIndent    following lines start under the text
+ * @property {number} widthAdjust    HWPUNIT
+ * @property {'PERCENT'|'HWPUNIT'} textOffsetType
+ * @property {number} textOffset     distance to the text: percent of the font size, or HWPUNIT
+ * @property {boolean} checkable
  *
  * @typedef {object} Border
  * @property {string} type    'NONE' | 'SOLID' | 'DASH' | 'DOT' | 'DOUBLE_SLIM' | ... (as stored)
@@ -135,6 +155,7 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {{count:number, gap:number, type:string}} columns
  * @property {{header:boolean, footer:boolean, pageNumber:boolean}} [hideFirst]
  *           header, footer or page number left off the section's first page
+ * @property {number} [outlineShape]  numbering id of the outline paragraphs (0: the first)
  * @property {*} src
  *
  * @typedef {object} LineSeg  one stored line of a paragraph (positions relative to the paragraph)
@@ -296,6 +317,8 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  *           stops:Array<{pos:number, type:string, leader:string}>}>} [tabDefs]
  *           tab definitions by ParaShape.tabDef (HWPUNIT positions)
  * @property {{page:number}} [beginNumbers]  first page number of the document
+ * @property {Array<{id:number, start:number, levels:ParaHead[]}>} [numberings]  by id (from 1)
+ * @property {Array<{id:number, char:string, checkedChar:string, image:boolean, head:ParaHead}>} [bullets]  by id (from 1)
  * @property {boolean} dirty
  * @property {*} source            format-specific keep-alive for the writer
  */

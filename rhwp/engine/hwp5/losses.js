@@ -65,12 +65,11 @@ export function conversionLosses(doc, target) {
     }
     return false;
   });
-  // Outline numbering and bullets live in paragraph shapes (bits 23-24 of
-  // the stored properties); the model has no place for them yet.
+  // Numbering and bullets live in paragraph shapes and DocInfo definitions
+  // the conversion does not carry.
   for (const id of used) {
     const ps = doc.paraShapes[id];
-    const body = ps && ps.raw && ps.raw.body;
-    if (body instanceof Uint8Array && body.length >= 4 && ((new DataView(body.buffer, body.byteOffset, 4).getUint32(0, true) >>> 23) & 3)) {
+    if (ps && ps.heading && ps.heading.type !== 'NONE') {
       add('numbering');
       break;
     }

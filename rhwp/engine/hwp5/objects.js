@@ -139,7 +139,8 @@ export function readPicture(node) {
 export function readSectionDef(node) {
   const r = new Reader(node.rec.body, 4);
   const props = r.u32();
-  r.u16(); r.u16(); r.u16(); r.u32(); r.u16();
+  r.u16(); r.u16(); r.u16(); r.u32();
+  const outlineShape = r.u16(); // numbering id of the section's outline
   const startPageNumber = r.u16();
   // What the section's first page leaves off; border and fill may instead
   // be shown on the first page only.
@@ -165,7 +166,7 @@ export function readSectionDef(node) {
     if (landscape && width < height) [width, height] = [height, width];
     page = { width, height, landscape, margin };
   }
-  return { page, startPageNumber, hideFirst, pageBorderShow, pageBorders };
+  return { page, startPageNumber, outlineShape, hideFirst, pageBorderShow, pageBorders };
 }
 
 /** Page hiding control: what the page that holds it leaves off. */

@@ -7,6 +7,7 @@ import { inflateRaw } from './inflate.js';
 import { readRecords, TAG } from './records.js';
 import { parseDocInfo, binStreamName } from './docinfo.js';
 import { parseParaList } from './section.js';
+import { readHwp5Numbering } from './numbering-read.js';
 import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber, readPageHiding, readNewNumber } from './objects.js';
 import { readEmbedded } from './embeds.js';
 import { readShape } from './shapes.js';
@@ -64,6 +65,7 @@ export function readHwp5(bytes) {
   doc.borderFills = info.borderFills;
   doc.styles = info.styles;
   doc.tabDefs = info.tabDefs;
+  readHwp5Numbering(info.recs, doc, warnings);
   doc.beginNumbers = { page: (info.props && info.props.startPage) || 1 };
 
   // Embedded pictures and other bin items, keyed by their 1-based index.
@@ -136,6 +138,7 @@ function sectionContext(section, warnings) {
           section.hideFirst = def.hideFirst;
           section.pageBorderShow = def.pageBorderShow;
           section.pageBorders = def.pageBorders;
+          section.outlineShape = def.outlineShape;
           break;
         }
         case 'cold': {

@@ -4,6 +4,7 @@
 
 import { LANGS, HWPUNIT_PER_MM, createCharShape, createParaShape, perLang } from '../model.js';
 import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.js';
+import { readNumberingDefs } from './numbering-read.js';
 
 const LANG_OF_ATTR = {
   HANGUL: 'hangul', LATIN: 'latin', HANJA: 'hanja', JAPANESE: 'japanese', OTHER: 'other', SYMBOL: 'symbol', USER: 'user',
@@ -246,6 +247,7 @@ export function readHeader(root, doc, warnings) {
   }
   if (!doc.charShapes.length) doc.charShapes = [createCharShape({ id: 0 })];
   if (!doc.paraShapes.length) doc.paraShapes = [createParaShape({ id: 0 })];
+  readNumberingDefs(refList, doc, warnings);
   for (const l of LANGS) if (!doc.fonts[l]) doc.fonts[l] = [];
   const begin = child(root, 'beginNum');
   doc.beginNumbers = begin ? { page: intAttr(begin, 'page', 1) } : { page: 1 };

@@ -64,6 +64,7 @@ function readSecPr(el, section) {
       },
     };
   }
+  section.outlineShape = intAttr(el, 'outlineShapeIDRef', 0);
   const startNum = child(el, 'startNum');
   if (startNum) section.startPageNumber = intAttr(startNum, 'page', 0);
   const vis = child(el, 'visibility');

@@ -4,6 +4,7 @@
 
 import { paginateSection, headerFooterBlocks } from './paginate.js';
 import { pageControls } from './page-controls.js';
+import { assignHeads } from './numbering.js';
 
 export function createLayoutContext(doc, fonts) {
   return { doc, fonts, cache: new WeakMap() };
@@ -25,6 +26,7 @@ function pickHF(list, page, pageIndexInSection, number) {
 /** Lays out the document: [{section, sectionIndex, number, lines, header, footer, ...}]. */
 export function layoutDocument(ctx) {
   const { doc } = ctx;
+  assignHeads(ctx);
   const pages = [];
   let number = 1;
   doc.sections.forEach((section, si) => {

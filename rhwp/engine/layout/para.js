@@ -8,6 +8,7 @@ import { paraShapeOf } from '../model.js';
 import { paraUnits, styleOf } from './units.js';
 import { breakLines, storedLines } from './linebreak.js';
 import { layoutTable } from './table.js';
+import { measureHead } from './numbering.js';
 
 const TAB_WIDTH = 4000;
 
@@ -75,7 +76,14 @@ export function layoutPara(ctx, para, width) {
   // lines it still has at the same font height, so a keystroke that does not
   // add a line leaves everything after it where it was.
   const before = para.changed ? para._segsBefore : null;
-  const lineLeft = (i) => left + (i === 0 ? Math.max(0, indent) : Math.max(0, -indent));
+  // A number or bullet before the text takes room on the first line (and,
+  // with automatic indent, the following lines start under the text).
+  const head = measureHead(ctx, para, para.runs && para.runs[0] ? para.runs[0].charShape | 0 : 0);
+  const lineLeft = (i) => {
+    if (i === 0) return left + Math.max(0, indent) + (head ? head.room : 0);
+    const hang = Math.max(0, -indent);
+    return left + (head && head.autoIndent ? Math.max(hang, Math.max(0, indent) + head.room) : hang);
+  };
   const segBox = (i) => {
     const list = segs && segs.length ? segs : before;
     const s = list && list[Math.min(i, list.length - 1)];
@@ -157,6 +165,7 @@ export function layoutPara(ctx, para, width) {
       spacing: seg ? seg.spacing | 0 : m.spacing,
       storedVert: seg ? seg.vertpos : null,
     };
+    if (li === 0 && head) line.head = head;
     if (seg && seg.vertsize > 0 && m.vertsize > seg.vertsize * 1.5) {
       // The stored box is far smaller than what the line holds (an inline
       // object grew): use our own metrics.
