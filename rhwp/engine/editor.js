@@ -34,13 +34,16 @@ export class Editor {
     this.layout();
   }
 
-  /** Records which body paragraph holds each table cell's paragraphs. */
+  /** Records which body paragraph holds each table cell's and footnote's paragraphs. */
   indexOwners() {
     const visit = (paras, holder, depth) => {
       if (depth > 64) return;
       for (const p of paras) {
         if (holder) this.owner.set(p, holder);
         for (const run of p.runs) {
+          // A footnote is drawn on the page of its reference; an endnote's
+          // paragraphs are placed lines of their own.
+          if (run.note) visit(run.note.paras, run.note.kind === 'footNote' ? p : null, depth + 1);
           if (run.type !== 'table') continue;
           for (const cell of run.table.cells) visit(cell.paras, p, depth + 1);
         }

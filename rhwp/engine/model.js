@@ -156,7 +156,25 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {{header:boolean, footer:boolean, pageNumber:boolean}} [hideFirst]
  *           header, footer or page number left off the section's first page
  * @property {number} [outlineShape]  numbering id of the outline paragraphs (0: the first)
+ * @property {{foot:NoteShape|null, end:NoteShape|null}} [notes]  how the section's footnotes
+ *           and endnotes are numbered, separated and placed
  * @property {*} src
+ *
+ * @typedef {object} NoteShape
+ * @property {string} format      number format ('DIGIT', 'CIRCLED_DIGIT', 'ROMAN_SMALL', ...)
+ * @property {string} userChar    the symbol of format 'USER_CHAR'
+ * @property {string} prefix      decoration before the number
+ * @property {string} suffix      decoration after the number
+ * @property {boolean} superscript the number in the note itself is raised
+ * @property {number} start       first number
+ * @property {string} numbering   'CONTINUOUS' | 'ON_SECTION' | 'ON_PAGE'
+ * @property {string} placement   footnotes 'EACH_COLUMN' | 'MERGED_COLUMN' | 'RIGHT_MOST_COLUMN';
+ *                                endnotes 'END_OF_DOCUMENT' | 'END_OF_SECTION'
+ * @property {boolean} beneathText footnotes right below the text instead of at the page foot
+ * @property {{length:number, type:string, width:number, color:string}} line  the separator;
+ *           length in HWPUNIT, 0 none, -1 5 cm, -2 2 cm, -3 a third of the column, -4 the column
+ * @property {{above:number, below:number, between:number}} spacing  above and below the
+ *           separator and between notes
  *
  * @typedef {object} LineSeg  one stored line of a paragraph (positions relative to the paragraph)
  * @property {number} textpos     offset of the line's first character in the stored text
@@ -227,6 +245,18 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {*} src
  * @property {boolean} [inText] a mark that sits inside the text (tracked-change and similar
  *                             marks); invisible, zero length
+ * @property {Note} [note]     name 'footNote' / 'endNote': the note referenced here
+ * @property {{kind:string, number:number, format:string, userChar:string, prefix:string,
+ *           suffix:string, superscript:boolean}} [autoNum]  name 'autoNum': kind 'FOOTNOTE',
+ *                             'ENDNOTE', 'PAGE', 'TABLE', ... and the number as stored
+ *
+ * @typedef {object} Note
+ * @property {'footNote'|'endNote'} kind
+ * @property {number} number   as stored (0: none stored; counted in document order)
+ * @property {string} prefix   decoration the note itself stores ('' : the section's)
+ * @property {string} suffix
+ * @property {Para[]} paras    the note's text (a writer saves edits in them)
+ * @property {*} [src]
  *
  * A drawing object (name 'rect', 'ellipse', 'arc', 'polygon', 'curve', 'line',
  * 'connectLine', 'container') also has `shape`: {kind, width, height,
@@ -439,19 +469,25 @@ export function paraText(para) {
 /**
  * Calls fn(para, where) for every paragraph of the document, depth first in
  * document order: section bodies, the cells of their tables, with
- * opts.shapes the text boxes and captions of drawing objects, headers and
- * footers. `where` is
- * {section, kind:'body'|'cell'|'shape'|'header'|'footer', table?, cell?,
- * shape?, list?} (list: the text box or caption holding the paragraph).
+ * opts.shapes the text boxes and captions of drawing objects, with
+ * opts.notes the footnotes and endnotes referenced (after the paragraph
+ * that references them), headers and footers. `where` is
+ * {section, kind:'body'|'cell'|'shape'|'note'|'header'|'footer', table?, cell?,
+ * shape?, list?, note?} (list: the text box or caption holding the paragraph).
  * fn returning true stops the walk; walkParas then returns that paragraph.
  */
 export function walkParas(doc, fn, opts = {}) {
   const shapes = !!opts.shapes;
+  const notes = !!opts.notes;
   const visit = (paras, where, depth) => {
     if (depth > 64) return null; // nesting deeper than any real document; readers bound it too
     for (const para of paras) {
       if (fn(para, where)) return para;
       for (const run of para.runs) {
+        if (notes && run.note) {
+          const hit = visit(run.note.paras, { section: where.section, kind: 'note', note: run.note }, depth + 1);
+          if (hit) return hit;
+        }
         if (run.type === 'table') {
           for (const cell of run.table.cells) {
             const hit = visit(cell.paras, { section: where.section, kind: 'cell', table: run.table, cell }, depth + 1);

@@ -18,6 +18,7 @@ import { emitColumnSeparators, emitPageBorder } from './page-frame.js';
 import { emitEmbedded } from './objects.js';
 import { emitTable, floatTablePlace } from './table.js';
 import { emitHead } from './heads.js';
+import { emitPageNotes, noteLabelItem } from './notes.js';
 
 export const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -128,6 +129,7 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
   }
   for (let i = line.start; i < line.end; i++) {
     const u = pl.lay.units[i];
+    if (u.label) { out.push(noteLabelItem(ctx.doc, u, lx + line.x[i - line.start], ly + line.baseline)); continue; }
     if (u.k !== 'obj') continue;
     if (cont && u !== pl.slice.unit) continue;
     let x = lx + line.x[i - line.start];
@@ -201,6 +203,7 @@ export function buildPage(ctx, page) {
   if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
   emitColumnSeparators(out, page);
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
+  emitPageNotes(page, out, (block, x, y, where) => emitBlock(ctx, out, hits, block, x, y, 0, where));
   if (page.footer) emitBlock(ctx, out, hits, page.footer.block, (m.left | 0) + (m.gutter | 0), page.height - (m.bottom | 0) - (m.footer | 0), 0, { hf: page.footer.hf });
   emitPageNumber(ctx, out, page);
   return { width: Math.round(page.width * PX), height: Math.round(page.height * PX), items: out, hits };

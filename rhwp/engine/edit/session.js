@@ -35,12 +35,13 @@ export class Session {
       if (p !== para) return false;
       if (where.kind === 'cell') found = { list: where.cell.paras, table: where.table, cell: where.cell };
       else if (where.kind === 'body') found = { list: where.section.paras, section: where.section };
+      else if (where.kind === 'note') found = { list: where.note.paras, note: where.note };
       else {
         const hf = [...where.section.headers, ...where.section.footers].find((x) => x.paras.includes(p));
         found = { list: hf ? hf.paras : [p] };
       }
       return true;
-    });
+    }, { notes: true });
     return found || { list: [para] };
   }
 
@@ -386,7 +387,7 @@ export class Session {
     const touched = new Set(r.touched);
     for (const t of r.tables) for (const c of t.cells) for (const p of c.paras) touched.add(p);
     const res = this.relayout([...touched]);
-    if (r.caret && this.flow().includes(r.caret.para)) this.caret = { para: r.caret.para, off: Math.min(r.caret.off, len(r.caret.para)) };
+    if (r.caret && (this.flow().includes(r.caret.para) || this.container(r.caret.para).note)) this.caret = { para: r.caret.para, off: Math.min(r.caret.off, len(r.caret.para)) };
     else this.caret = { para: this.flow()[0], off: 0 };
     this.anchor = null;
     return res;

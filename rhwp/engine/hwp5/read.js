@@ -11,6 +11,7 @@ import { readHwp5Numbering } from './numbering-read.js';
 import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber, readPageHiding, readNewNumber } from './objects.js';
 import { readEmbedded } from './embeds.js';
 import { readShape } from './shapes.js';
+import { readNoteShapes, readNote, readAutoNum } from './notes.js';
 
 // Largest decompressed stream accepted (a 1,000-page text document needs a
 // few MiB; pictures are separate streams).
@@ -139,6 +140,7 @@ function sectionContext(section, warnings) {
           section.pageBorderShow = def.pageBorderShow;
           section.pageBorders = def.pageBorders;
           section.outlineShape = def.outlineShape;
+          if (!section.notes) section.notes = readNoteShapes(node);
           break;
         }
         case 'cold': {
@@ -160,6 +162,8 @@ function sectionContext(section, warnings) {
         }
         case 'pghd': run.pageHiding = readPageHiding(node); break;
         case 'nwno': run.newNum = readNewNumber(node); break;
+        case 'fn  ': case 'en  ': { const note = readNote(node); if (note) run.note = note; break; }
+        case 'atno': { const num = readAutoNum(node); if (num) run.autoNum = num; break; }
         default: break;
       }
     },

@@ -104,6 +104,8 @@ class SectionWriter {
       if (run.type === 'table' && this.planTable(run.table)) touched = true;
       const box = run.type === 'ctrl' && run.shape && run.shape.textBox;
       if (box && this.plan(box.paras, box.src && { container: box.src.subList, orig: box.src.orig })) touched = true;
+      const note = run.type === 'ctrl' && run.note;
+      if (note && this.plan(note.paras, note.src && { container: note.src.subList, orig: note.src.orig })) touched = true;
     }
     const el = this.elOf(p);
     if (p.changed || !el) {

@@ -8,6 +8,7 @@ import { child, childrenNamed, intAttr, boolAttr, strAttr } from '../shared/xml.
 import { colorOf, mmWidth } from './header.js';
 import { isEmbedded, readEmbedded } from './embeds.js';
 import { readShapeElement, SHAPE_KINDS } from './shapes.js';
+import { readNotePrs, readNoteCtrl } from './notes-read.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -67,6 +68,7 @@ function readSecPr(el, section) {
   section.outlineShape = intAttr(el, 'outlineShapeIDRef', 0);
   const startNum = child(el, 'startNum');
   if (startNum) section.startPageNumber = intAttr(startNum, 'page', 0);
+  section.notes = readNotePrs(el);
   const vis = child(el, 'visibility');
   if (vis) {
     section.hideFirst = {
@@ -190,6 +192,7 @@ class Reader {
           this.ctrlData = null;
           const run = { type: 'ctrl', charShape: cs, name: this.ctrl(c, para, depth), src: c };
           if (this.ctrlData) Object.assign(run, this.ctrlData);
+          readNoteCtrl(this, c, run, depth, MAX_NESTING);
           push(run);
           break;
         }

@@ -5,6 +5,7 @@
 import { paginateSection, headerFooterBlocks } from './paginate.js';
 import { pageControls } from './page-controls.js';
 import { assignHeads } from './numbering.js';
+import { endNotesAfter, resetNotes } from './notes.js';
 
 export function createLayoutContext(doc, fonts) {
   return { doc, fonts, cache: new WeakMap() };
@@ -29,9 +30,10 @@ export function layoutDocument(ctx) {
   assignHeads(ctx);
   const pages = [];
   let number = 1;
+  resetNotes(ctx);
   doc.sections.forEach((section, si) => {
     if (section.startPageNumber > 0) number = section.startPageNumber;
-    const sp = paginateSection(ctx, section);
+    const sp = paginateSection(ctx, section, endNotesAfter(ctx, si));
     const hf = headerFooterBlocks(ctx, section);
     for (const list of [hf.headers, hf.footers]) {
       for (const item of list) {

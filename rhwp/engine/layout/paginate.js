@@ -10,6 +10,7 @@ import { layoutPara } from './para.js';
 import { placeBlock } from './flow.js';
 import { columnDefOf, createZone, storedColumnStart, zoneSeparators } from './columns.js';
 import { paraShapeOf } from '../model.js';
+import { footnoteTracker, noteShape } from './notes.js';
 
 /** The body box of a section's page, HWPUNIT from the paper's top left. */
 export function bodyBox(section) {
@@ -27,10 +28,12 @@ export function bodyBox(section) {
 /**
  * Pages of one section. Each page: {section, width, height, body, lines:
  * [{para, lay, li, x, y}] with absolute HWPUNIT positions, separators:
- * [{x, y1, y2, line}] the lines between its columns}.
- * `ctx` is {doc, fonts, cache}.
+ * [{x, y1, y2, line}] the lines between its columns, footnotes (see
+ * footnoteTracker), endNoteLine: {x, y, width} above the first endnote}.
+ * `ctx` is {doc, fonts, cache}; `endNotes` the notes whose paragraphs
+ * follow the body.
  */
-export function paginateSection(ctx, section) {
+export function paginateSection(ctx, section, endNotes = []) {
   const body = bodyBox(section);
   const pages = [];
   let page = null;
@@ -44,7 +47,7 @@ export function paginateSection(ctx, section) {
   };
   const newPage = (full = true) => {
     if (page) closeZone(full);
-    page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [] };
+    page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [], footnotes: [] };
     pages.push(page);
     col = 0;
     zone = createZone(zone.def, body, 0);
@@ -59,10 +62,20 @@ export function paginateSection(ctx, section) {
     else newPage();
     y = 0;
   };
-  const paras = section.paras;
+  const feet = footnoteTracker(ctx, section);
+  // Endnotes flow on after the body, each from a fresh start of its own.
+  const endShape = noteShape(section, 'endNote');
+  const noteStart = new Map();
+  for (const note of endNotes) if (note.paras.length) noteStart.set(note.paras[0], noteStart.size);
+  const paras = noteStart.size ? section.paras.concat(...endNotes.map((n) => n.paras)) : section.paras;
   for (let p = 0; p < paras.length; p++) {
     const para = paras[p];
     const def = columnDefOf(para);
+    const endIndex = noteStart.get(para);
+    if (endIndex !== undefined) {
+      edited = true;
+      y += endIndex === 0 ? endShape.spacing.above + endShape.spacing.below : endShape.spacing.between;
+    }
     if ((para.pageBreak || (paraShapeOf(ctx.doc, para.paraShape) || {}).pageBreakBefore) && page.lines.length) {
       newPage(false); y = 0; drift = 0; lastSeg = null; edited = false;
     } else if (para.columnBreak && (page.lines.length) && !def) {
@@ -106,7 +119,11 @@ export function paginateSection(ctx, section) {
         ly = li === 0 ? top : y;
         edited = true;
       }
-      if (zone.top + ly + line.vertsize > body.height && (page.lines.length || col > 0) && zone.top + ly > 0) {
+      // Lines at their stored place keep the author's breaks, which left
+      // room for the page's footnotes already.
+      const fresh = feet.ofLine(lay, line, para, zone.cols[col].w);
+      const room = line.storedVert == null || drift !== 0 ? feet.room(page, col, fresh) : 0;
+      if (zone.top + ly + line.vertsize > body.height - room && (page.lines.length || col > 0) && zone.top + ly > 0) {
         // A column set begun low on the page whose first line does not fit
         // moves to the next page whole (its other columns are no taller).
         if (ly <= 0 && zone.top > 0) { newPage(); y = 0; } else advance();
@@ -116,6 +133,8 @@ export function paginateSection(ctx, section) {
       if (ly < 0) ly = 0;
       const x = body.x + zone.cols[col].x;
       const entry = { para, lay, li, x, y: body.y + zone.top + ly };
+      feet.add(page, col, x, fresh);
+      if (endIndex === 0 && li === 0) page.endNoteLine = { x, y: entry.y - endShape.spacing.below, width: zone.cols[col].w };
       // Where the text before this paragraph ended: a table placed from the
       // paragraph may stand between the two.
       if (li === 0) entry.flowTop = body.y + zone.top + (page !== startPage || col !== startCol || !page.lines.length ? 0 : Math.min(ly, flowEnd));

@@ -9,6 +9,7 @@ import { paraUnits, styleOf } from './units.js';
 import { breakLines, storedLines } from './linebreak.js';
 import { layoutTable } from './table.js';
 import { measureHead } from './numbering.js';
+import { labelNoteUnits } from './notes.js';
 
 const TAB_WIDTH = 4000;
 
@@ -59,6 +60,7 @@ export function layoutPara(ctx, para, width) {
   if (hit && hit.width === width && hit.version === (para._v | 0)) return hit.result;
   const ps = paraShapeOf(doc, para.paraShape) || { align: 'JUSTIFY', indent: 0, left: 0, right: 0, prev: 0, next: 0, lineSpacingType: 'PERCENT', lineSpacing: 160 };
   const units = paraUnits(doc, fonts, para);
+  labelNoteUnits(ctx, para, units);
   // Inline tables take their laid-out size.
   for (const u of units) {
     if (u.k === 'obj' && u.obj.type === 'table') {

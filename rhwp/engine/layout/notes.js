@@ -1,0 +1,235 @@
+// Footnotes and endnotes in the layout: the number a reference shows in the
+// text (and the automatic number that opens the note), the footnotes each
+// page carries at its foot with the room they take from the body, and the
+// endnotes that follow the last body line of their section or document.
+
+import { charWidth, styleOf } from './units.js';
+import { placeBlock } from './flow.js';
+import { formatNumber } from './number-format.js';
+
+// Nesting walked looking for notes inside tables and text boxes; readers
+// bound nesting to 32 already.
+const MAX_DEPTH = 32;
+// A reference number is drawn at this share of its text's size, raised by
+// RAISE of that size (the same proportions as superscript text).
+const REF_SCALE = 0.7;
+export const REF_RAISE = 0.35;
+// A raised reference keeps this share of its text's size free before it:
+// text read out of the PDF (pdftotext breaks words at gaps of a tenth of
+// the size) then keeps the word before a reference apart from its number.
+const REF_GAP = 0.15;
+
+/** @type {import('../model.js').NoteShape} */
+const DEFAULT_SHAPE = Object.freeze({
+  format: 'DIGIT', userChar: '', prefix: '', suffix: ')', superscript: false, start: 1, numbering: 'CONTINUOUS',
+  placement: 'EACH_COLUMN', beneathText: false,
+  line: Object.freeze({ length: -1, type: 'SOLID', width: 34, color: '#000000' }),
+  spacing: Object.freeze({ above: 850, below: 567, between: 283 }),
+});
+const DEFAULT_END = Object.freeze({ ...DEFAULT_SHAPE, placement: 'END_OF_DOCUMENT', spacing: Object.freeze({ above: 850, below: 567, between: 0 }) });
+
+/** The note shape of a section for 'footNote' or 'endNote' (the formats' defaults when it stores none). */
+export function noteShape(section, kind) {
+  const n = section && section.notes;
+  if (kind === 'endNote') return (n && n.end) || DEFAULT_END;
+  return (n && n.foot) || DEFAULT_SHAPE;
+}
+
+/** A note number in one of the formats' number shapes; 'USER_CHAR' shows the document's symbol. */
+export function formatNoteNumber(n, format, userChar = '') {
+  if (format === 'USER_CHAR' && userChar) return userChar;
+  return formatNumber(n, format);
+}
+
+/**
+ * Calls fn(note, holderPara) for the notes a run references, itself or
+ * inside the tables and text boxes it holds, in document order.
+ */
+export function notesInRun(run, fn, holder, depth = 0) {
+  if (!run || depth > MAX_DEPTH) return;
+  if (run.note) { fn(run.note, holder); return; }
+  const inner = (paras) => {
+    for (const p of paras || []) for (const r of p.runs) notesInRun(r, fn, p, depth + 1);
+  };
+  if (run.type === 'table') for (const cell of run.table.cells) inner(cell.paras);
+  else if (run.type === 'ctrl') {
+    if (run.shape && run.shape.textBox) inner(run.shape.textBox.paras);
+    else if (SHAPE_CTRLS.test(run.name || '') && run.src && run.src.node && run.src.node.lists) {
+      // An HWP drawing object whose text the model does not read yet: its
+      // paragraph lists are still the reader's.
+      for (const owner of run.src.node.lists) inner(owner.paras);
+    }
+  }
+}
+const SHAPE_CTRLS = /^(gso|rect|ellipse|arc|polygon|curve|line|connectLine|container)$/;
+
+/**
+ * Numbers every note of the document in order (the section's start number,
+ * counted on or restarted per section as its shape says) and gives each
+ * its label; a number the file stores wins. Returns Map(note -> label),
+ * and Map(note -> section index).
+ */
+export function numberNotes(doc) {
+  const labels = new Map();
+  const sectionOf = new Map();
+  const count = { footNote: 0, endNote: 0 };
+  doc.sections.forEach((section, si) => {
+    for (const kind of ['footNote', 'endNote']) {
+      const sh = noteShape(section, kind);
+      if (si === 0 || sh.numbering !== 'CONTINUOUS') count[kind] = sh.start - 1;
+    }
+    const seen = (note) => {
+      if (labels.has(note)) return;
+      const sh = noteShape(section, note.kind);
+      count[note.kind]++;
+      const n = note.number > 0 ? note.number : count[note.kind];
+      count[note.kind] = n;
+      labels.set(note, formatNoteNumber(n, sh.format, sh.userChar));
+      sectionOf.set(note, si);
+    };
+    for (const p of section.paras) for (const r of p.runs) notesInRun(r, seen, p);
+  });
+  return { labels, sectionOf };
+}
+
+function notesOf(ctx) {
+  if (!ctx.notes || ctx.notes.doc !== ctx.doc) ctx.notes = { doc: ctx.doc, ...numberNotes(ctx.doc) };
+  return ctx.notes;
+}
+
+/** Forgets the numbering (after edits that add or remove notes). */
+export function resetNotes(ctx) {
+  ctx.notes = null;
+}
+
+/**
+ * Gives the units of references and of automatic note numbers their label
+ * ({label, lf: font slot, raise, gap}) and width, before the line breaker
+ * measures them. A reference shows prefix, number and suffix raised; the
+ * number opening a note shows them as the note shape says.
+ */
+export function labelNoteUnits(ctx, para, units) {
+  let noteOfPara = null;
+  for (const u of units) {
+    if (u.k !== 'ctrl') continue;
+    const run = para.runs[u.run];
+    if (!run) continue;
+    let text = null;
+    let raised = false;
+    if (run.note) {
+      const n = notesOf(ctx);
+      const sh = noteShape(ctx.doc.sections[n.sectionOf.get(run.note) | 0], run.note.kind);
+      text = (run.note.prefix || sh.prefix) + (n.labels.get(run.note) || '') + (run.note.suffix || sh.suffix);
+      raised = true;
+    } else if (run.autoNum && (run.autoNum.kind === 'FOOTNOTE' || run.autoNum.kind === 'ENDNOTE')) {
+      const a = run.autoNum;
+      if (noteOfPara === null) noteOfPara = noteHolding(ctx, para);
+      const n = notesOf(ctx);
+      const label = noteOfPara && n.labels.get(noteOfPara);
+      text = a.prefix + (label || formatNoteNumber(a.number, a.format, a.userChar)) + a.suffix;
+      raised = a.superscript;
+    }
+    if (text == null) continue;
+    const st = styleOf(ctx.doc, u.cs);
+    const base = st.slot('latin');
+    const lf = raised ? { ...base, size: base.size * REF_SCALE } : base;
+    const gap = raised ? Math.round(base.size * REF_GAP) : 0;
+    let w = gap;
+    for (const ch of text) w += charWidth(ctx.fonts, lf, ch.codePointAt(0));
+    u.label = text;
+    u.lf = lf;
+    u.raise = raised ? base.size * REF_RAISE : 0;
+    u.gap = gap;
+    u.w = w;
+  }
+}
+
+// The note whose paragraphs include para (indexed once per layout context).
+function noteHolding(ctx, para) {
+  const n = notesOf(ctx);
+  if (!n.byPara) {
+    n.byPara = new Map();
+    for (const note of n.labels.keys()) for (const p of note.paras) n.byPara.set(p, note);
+  }
+  return n.byPara.get(para) || false;
+}
+
+/** Length of a separator line in a column `colW` wide. */
+export function separatorLength(line, colW) {
+  const len = line.length | 0;
+  if (len === 0) return 0;
+  if (len === -1) return 14173; // 5 cm
+  if (len === -2) return 5669; // 2 cm
+  if (len === -3) return colW / 3;
+  if (len < 0) return colW;
+  return Math.min(len, colW);
+}
+
+/** Footnotes referenced on one placed line: [note], in order. */
+export function footnotesOfLine(lay, line, para) {
+  const out = [];
+  for (let i = line.start; i < line.end; i++) {
+    const u = lay.units[i];
+    if (u.k !== 'ctrl' && u.k !== 'obj') continue;
+    notesInRun(para.runs[u.run], (note) => { if (note.kind === 'footNote') out.push(note); }, para);
+  }
+  return out;
+}
+
+/** A note's text laid out in a column `width` wide (cached with its paragraphs). */
+export function noteBlock(ctx, note, width) {
+  return placeBlock(ctx, note.paras, width);
+}
+
+/**
+ * Height the footnotes of a column take from its body: the notes, the
+ * space between them, the separator with the space above and below it.
+ * @param {{block:{height:number}}[]} list
+ */
+export function footnoteRoom(list, sh) {
+  if (!list.length) return 0;
+  let h = sh.spacing.above + sh.spacing.below;
+  list.forEach((f, i) => { h += f.block.height + (i ? sh.spacing.between : 0); });
+  return h;
+}
+
+/**
+ * Endnotes to set after the body of section `si`: every endnote of the
+ * document after the last section when they go at the document's end,
+ * else the section's own. [{note, paras}] in number order.
+ */
+export function endNotesAfter(ctx, si) {
+  const { doc } = ctx;
+  const n = notesOf(ctx);
+  const last = si === doc.sections.length - 1;
+  const out = [];
+  for (const [note, s] of n.sectionOf) {
+    if (note.kind !== 'endNote') continue;
+    const atSectionEnd = noteShape(doc.sections[s], 'endNote').placement === 'END_OF_SECTION';
+    if (atSectionEnd ? s === si : last) out.push(note);
+  }
+  return out;
+}
+
+/**
+ * What pagination needs of the footnotes: the notes a line references,
+ * laid out; the room the current column's footnotes (with those) take.
+ * Each page gets `footnotes`: [{note, block, col, x, width}].
+ */
+export function footnoteTracker(ctx, section) {
+  const sh = noteShape(section, 'footNote');
+  return {
+    shape: sh,
+    /** The footnotes a line references, laid out `colW` wide. */
+    ofLine(lay, line, para, colW) {
+      return footnotesOfLine(lay, line, para).map((note) => ({ note, block: noteBlock(ctx, note, colW), width: colW }));
+    },
+    room(page, col, fresh) {
+      const list = page.footnotes.filter((f) => f.col === col);
+      return footnoteRoom(fresh.length ? list.concat(fresh) : list, sh);
+    },
+    add(page, col, x, fresh) {
+      for (const f of fresh) page.footnotes.push({ ...f, col, x });
+    },
+  };
+}

@@ -1,0 +1,228 @@
+// Footnotes and endnotes: read from both formats, numbered in the text,
+// set at the foot of the page that references them (below a separator, the
+// body shortened by their height) or after the last body line, carried into
+// Save as PDF, and editable: typing in a note survives saving while the
+// rest of the file keeps its bytes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import JSZip from 'jszip';
+import { openDocument } from '../../rhwp/engine/index.js';
+import { paraText } from '../../rhwp/engine/model.js';
+import { readCfb } from '../../rhwp/engine/shared/cfb.js';
+import { Session } from '../../rhwp/engine/edit/session.js';
+import { formatNoteNumber } from '../../rhwp/engine/layout/notes.js';
+import { PX } from '../../rhwp/engine/display/build.js';
+import { corpusFile } from './lib/hwp-damaged.mjs';
+import { hwpxOf, hwpxWith, noteCtrl, notePara } from './lib/hwp-note-fixtures.mjs';
+import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
+import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+
+const CORPUS = new URL('../../../shared/corpus/', import.meta.url).pathname;
+const tmp = mkdtempSync(join(tmpdir(), 'hwp-footnotes-'));
+
+// The notes referenced from a document's body paragraphs and table cells, in order.
+function notesOf(doc) {
+  const out = [];
+  const visit = (paras, depth) => {
+    for (const p of paras) {
+      for (const r of p.runs) {
+        if (r.note) out.push(r.note);
+        if (r.type === 'table' && depth < 8) for (const c of r.table.cells) visit(c.paras, depth + 1);
+      }
+    }
+  };
+  for (const s of doc.sections) visit(s.paras, 0);
+  return out;
+}
+
+const lineBottom = (pl) => pl.y + pl.lay.lines[pl.li].vertsize;
+
+test('notes reach the model from both formats: kind, number, text, and the section says how they are set', async () => {
+  const hwpx = await hwpxOf([['각주참조', { foot: '각주입니다.' }, { foot: '각주 두 번째입니다.' }], ['미주참조', { end: '미주입니다.' }, { end: '미주 두 번째입니다.' }]]);
+  const rows = [
+    ['HWP', corpusFile('hwp/pyhwp__footnote-endnote.hwp'), 'a.hwp'],
+    ['HWPX', hwpx, 'a.hwpx'],
+  ];
+  for (const [label, bytes, name] of rows) {
+    const ed = await openDocument(bytes, name);
+    const notes = notesOf(ed.doc).map((n) => [n.kind, n.number, paraText(n.paras[0]).trim()]);
+    assert.deepEqual(notes, [
+      ['footNote', 1, '각주입니다.'], ['footNote', 2, '각주 두 번째입니다.'],
+      ['endNote', 1, '미주입니다.'], ['endNote', 2, '미주 두 번째입니다.'],
+    ], label);
+    const { foot, end } = ed.doc.sections[0].notes;
+    assert.deepEqual([foot.suffix, foot.spacing, foot.line.type, foot.line.length], [')', { above: 850, below: 567, between: 283 }, 'SOLID', -1], label);
+    assert.deepEqual([end.placement, end.spacing.between], ['END_OF_DOCUMENT', 0], label);
+  }
+});
+
+test('note numbers are written in the shape the document asks for, a symbol of its own included', () => {
+  const cases = [[1, 'DIGIT', '1'], [12, 'DIGIT', '12'], [3, 'CIRCLED_DIGIT', '③'], [4, 'ROMAN_SMALL', 'iv'], [1, 'HANGUL_SYLLABLE', '가'],
+    [2, 'USER_CHAR', '*', '*'], [2, 'USER_CHAR', '2', '']];
+  for (const [n, format, want, user] of cases) assert.equal(formatNoteNumber(n, format, user), want, `${n} ${format}`);
+});
+
+// Words of the PDF with their page and box (pdftotext -bbox), in CSS pixels
+// as the display list has them (the PDF's points are 3/4 of one).
+function pdfWords(file) {
+  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8' });
+  const out = [];
+  let page = -1;
+  for (const m of xml.matchAll(/<page [^>]*>|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)) {
+    if (m[0].startsWith('<page')) { page++; continue; }
+    out.push({ page, x: m[1] / 0.75, y: m[2] / 0.75, yMax: m[4] / 0.75, text: m[5] });
+  }
+  return out;
+}
+
+test('Save as PDF carries every note: footnotes at the foot of their page below a separator, endnotes after the last body line', async () => {
+  const files = ['hwp/pyhwp__footnote-endnote.hwp', 'hwp/hwpmcp__footnote-01.hwp'].map((f) => CORPUS + f);
+  const stored = storedTexts(files);
+  const fontDir = webFontDir();
+  const got = {};
+  for (const f of files) {
+    const { file, editor } = await documentPdf(f, tmp, fontDir);
+    got[f] = { file, words: pdfWords(file), editor, recall: recall(stored[f], pdfText(file)) };
+  }
+  const [small, report] = files.map((f) => got[f]);
+  assert.deepEqual(small.recall.missing, [], 'every word of the short document');
+  // Every word of every note (the rest of the words missed are Korean words
+  // the stored lines break in two).
+  const noteWords = notesOf(report.editor.doc).flatMap((n) => n.paras.map(paraText)).join(' ');
+  assert.deepEqual(recall(noteWords, pdfText(report.file)).missing, [], 'the notes of the report');
+  assert.ok(report.recall.found / report.recall.total >= 0.95, `recall ${report.recall.found}/${report.recall.total}: ${report.recall.missing}`);
+
+  const at = (g, text) => {
+    const w = g.words.find((x) => x.text.includes(text));
+    assert.ok(w, text + ' is in the PDF');
+    return w;
+  };
+  // One page: body, then the endnotes below it, the footnotes at the foot.
+  const body = at(small, '미주참조');
+  const end1 = at(small, '미주입니다');
+  const foot1 = at(small, '각주입니다');
+  assert.ok(body.yMax < end1.y && end1.yMax < foot1.y, 'body, endnotes, footnotes from top to bottom');
+  assert.ok(foot1.y > small.editor.pages[0].height * PX * 0.75, 'footnotes at the foot of the page');
+  const list = small.editor.displayList(0).items;
+  const rules = list.filter((it) => it.t === 'line' && it.y1 === it.y2);
+  assert.ok(rules.some((r) => r.y1 > body.yMax && r.y1 < end1.y), 'a separator above the endnotes');
+  assert.ok(rules.some((r) => r.y1 > end1.yMax && r.y1 < foot1.y), 'a separator above the footnotes');
+  // The reference shows its number raised after the word.
+  const refs = list.filter((it) => it.t === 'text' && /^[12]\)$/.test(it.text) && it.y < foot1.y - 20);
+  assert.ok(refs.length >= 4, 'four references numbered in the text');
+
+  // The report: each footnote on the page of its reference, below every body word
+  // there; the one in a table cell too.
+  for (const [ref, note] of [['자유롭게', '액체란'], ['무궁무진하다고', '프린팅은'], ['예상되는', '표안의']]) {
+    const r = at(report, ref);
+    const n = report.words.find((w) => w.page === r.page && w.text.includes(note));
+    assert.ok(n, `${note} on the page of ${ref} (${r.page + 1})`);
+    const above = report.words.filter((w) => w.page === r.page && w.yMax < n.y);
+    const bodyBottom = Math.max(...above.filter((w) => !/\d\)$/.test(w.text) && w.y < n.y - 40).map((w) => w.yMax));
+    const rule = report.editor.displayList(r.page).items.find((it) => it.t === 'line' && it.y1 === it.y2 && it.y1 > bodyBottom && it.y1 < n.y);
+    assert.ok(rule, `${note}: a separator between the body of page ${r.page + 1} and its footnotes`);
+  }
+});
+
+test('a page laid out afresh leaves room for its footnotes, and each note sits on the page of its reference', async () => {
+  const long = '본문의 긴 문장이 여러 줄로 이어집니다. '.repeat(12);
+  const paras = [['첫 참조', { foot: '첫째 각주의 글입니다.' }, ' 뒤의 글', { end: '첫째 미주입니다.' }]];
+  for (let i = 0; i < 12; i++) paras.push([long, { foot: `각주 ${i + 2}번의 글입니다. `.repeat(3) }]);
+  const ed = await openDocument(await hwpxOf(paras), 'long.hwpx');
+  assert.ok(ed.pageCount >= 2);
+  const seen = [];
+  ed.pages.forEach((page, i) => {
+    const sh = page.section.notes.foot;
+    const bodyEnd = Math.max(...page.lines.filter((pl) => !pl.para.runs.some((r) => r.autoNum)).map(lineBottom));
+    if (page.footnotes.length) {
+      const room = page.footnotes.reduce((h, f, k) => h + f.block.height + (k ? sh.spacing.between : 0), sh.spacing.above + sh.spacing.below);
+      assert.ok(bodyEnd <= page.body.y + page.body.height - room, `page ${i + 1}: the body ends above its footnotes`);
+    }
+    for (const f of page.footnotes) {
+      const holder = ed.doc.sections[0].paras.find((p) => p.runs.some((r) => r.note === f.note));
+      assert.ok(page.lines.some((pl) => pl.para === holder), `page ${i + 1}: the reference of a footnote is on its page`);
+      seen.push(f.note.number);
+    }
+  });
+  assert.deepEqual(seen, Array.from({ length: 13 }, (_, i) => i + 1), 'every footnote once, in order');
+  const last = ed.pages[ed.pageCount - 1];
+  const endLines = last.lines.filter((pl) => paraText(pl.para).includes('첫째 미주'));
+  assert.equal(endLines.length, 1, 'the endnote after the body on the last page');
+  const bodyLines = last.lines.filter((pl) => !endLines.includes(pl));
+  assert.ok(last.endNoteLine.y > Math.max(...bodyLines.map(lineBottom)) && endLines[0].y > last.endNoteLine.y, 'separator between body and endnote');
+});
+
+// Clicks on a note's text through the display list's hit test.
+function clickInto(ed, s, text) {
+  for (let i = 0; i < ed.pageCount; i++) {
+    const hit = ed.displayList(i).hits.find((h) => paraText(h.para).includes(text));
+    if (!hit) continue;
+    const ln = hit.lay.lines[hit.li];
+    const pos = s.hit(i, (hit.x + ln.x[ln.x.length - 1]) * PX - 1, (hit.y + ln.vertsize / 2) * PX);
+    s.setCaret(pos);
+    return pos;
+  }
+  return null;
+}
+
+test('typing in a footnote: a click puts the caret there, the note is laid out again, and saving keeps the character and every other byte', async () => {
+  const fixture = await hwpxWith(
+    `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0"><hp:t>참조</hp:t>${noteCtrl('footNote', 1, notePara('footNote', 1, '고칠 각주'))}${noteCtrl('footNote', 2, notePara('footNote', 2, '그대로 둘 각주'))}</hp:run></hp:p>`);
+  const rows = [
+    ['HWPX', fixture, 'a.hwpx', '고칠 각주', (ed) => ed.exportHwpx()],
+    ['HWP', corpusFile('hwp/pyhwp__footnote-endnote.hwp'), 'a.hwp', '각주 두 번째', (ed) => ed.exportHwp()],
+  ];
+  for (const [label, bytes, name, target, save] of rows) {
+    const ed = await openDocument(bytes, name);
+    const s = new Session(ed);
+    const pos = clickInto(ed, s, target);
+    assert.ok(pos && paraText(pos.para).includes(target), label + ': the caret is in the note');
+    const before = paraText(pos.para);
+    s.typeText('짠');
+    assert.equal(paraText(pos.para).replace('짠', ''), before, label + ': one character typed');
+    const drawn = ed.pages.map((_, i) => ed.displayList(i).items.filter((it) => it.t === 'text').map((it) => it.text).join('')).join('');
+    assert.ok(drawn.includes('짠'), label + ': the note is drawn with it');
+    assert.ok(s.caretRect(), label + ': the caret has a place');
+
+    const saved = new Uint8Array(await save(ed));
+    const again = await openDocument(saved, name);
+    const texts = (doc) => notesOf(doc).map((n) => n.paras.map(paraText).join('\n'));
+    const want = texts(ed.doc);
+    assert.deepEqual(texts(again.doc), want, label + ': the notes come back, one with the character');
+    assert.ok(want.some((t) => t.includes('짠')));
+    assert.deepEqual(again.doc.sections.map((sec) => sec.paras.map(paraText)), ed.doc.sections.map((sec) => sec.paras.map(paraText)), label + ': body text');
+
+    if (label === 'HWPX') {
+      const a = await JSZip.loadAsync(bytes);
+      const b = await JSZip.loadAsync(saved);
+      for (const n of Object.keys(a.files).filter((k) => !a.files[k].dir)) {
+        const x = await a.file(n).async('string');
+        const y = await b.file(n).async('string');
+        if (n !== 'Contents/section0.xml') { assert.equal(y, x, label + ': ' + n + ' keeps its bytes'); continue; }
+        // Only the edited note paragraph differs.
+        let i = 0;
+        while (i < x.length && x[i] === y[i]) i++;
+        let j = 0;
+        while (j < x.length - i && x[x.length - 1 - j] === y[y.length - 1 - j]) j++;
+        const changedPart = x.slice(x.lastIndexOf('<hp:p ', i), x.length - j);
+        assert.ok(changedPart.includes('고칠 각주') && !changedPart.includes('그대로'), label + ': only the edited note paragraph is rewritten');
+      }
+    } else {
+      const a = readCfb(bytes);
+      const b = readCfb(saved);
+      for (const p of a.streams()) if (p !== 'BodyText/Section0') assert.deepEqual(b.get(p), a.get(p), label + ': ' + p + ' keeps its bytes');
+    }
+  }
+});
+
+test('notes nested past the bound are kept unread with a warning', async () => {
+  let inner = notePara('footNote', 1, '가장 안쪽');
+  for (let i = 0; i < 40; i++) inner = `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${noteCtrl('footNote', 1, inner)}</hp:run></hp:p>`;
+  const ed = await openDocument(await hwpxWith(inner), 'deep.hwpx');
+  assert.ok(ed.warnings.some((w) => /notes nested too deep/.test(w)), JSON.stringify(ed.warnings));
+  assert.ok(ed.pageCount >= 1);
+});
