@@ -1,22 +1,38 @@
 # The text of an HWP or HWPX document as the file stores it, read without
-# the editor: for HWPX every <hp:t> of Contents/section*.xml, for HWP 5 the
+# the editor: for HWPX every <hp:t> of Contents/section*.xml (less tracked
+# deletions, which the page does not show), for HWP 5 the
 # PARA_TEXT records (tag 67) of every BodyText/Section* stream. Prints one
 # JSON object {path: text} for the files given (with --lines: their stored
 # line layout, see below).
 import json, sys, zlib, zipfile, re, struct
 
 def hwpx_text(path):
+    import xml.etree.ElementTree as ET
     out = []
     with zipfile.ZipFile(path) as z:
         names = sorted(n for n in z.namelist() if re.match(r'Contents/section\d+\.xml$', n))
         for n in names:
-            xml = z.read(n).decode('utf-8', 'replace')
-            for m in re.finditer(r'<hp:t(?:\s[^>]*)?>(.*?)</hp:t>', xml, re.S):
-                t = re.sub(r'<[^>]+>', ' ', m.group(1))
-                t = t.replace('&lt;', '<').replace('&gt;', '>').replace('&quot;', '"').replace('&apos;', "'").replace('&amp;', '&')
-                out.append(t)
+            root = ET.fromstring(z.read(n))
+            # Every paragraph, nested ones too, with its own runs only.
+            for p in root.iter():
+                if local(p.tag) == 'p':
+                    out.append(laid_text(hwpx_units(p), [int(s.get('textpos', 0)) for la in p if local(la.tag) == 'linesegarray' for s in la]))
             out.append('\n')
     return ' '.join(out)
+
+# Placeholders among a paragraph's stored positions.
+CTRL = '\x00ctrl'
+DEL = '\x00del'
+
+def laid_text(units, starts):
+    """A paragraph's text with a space where each stored line starts: a word
+    the author's layout breaks over two lines is two words on the page."""
+    cut = set(starts)
+    s = []
+    for i, c in enumerate(units):
+        if i in cut and i > 0: s.append(' ')
+        if c != CTRL and c != DEL: s.append(c)
+    return ''.join(s)
 
 def records(data):
     i = 0
@@ -30,26 +46,9 @@ def records(data):
         i += size
 
 # Control characters of PARA_TEXT: 'char' controls take one code unit, the
-# others (inline and extended) eight.
+# others (inline and extended) eight; tabs, breaks and the special spaces
+# part words.
 CHAR_CTRL = {0, 10, 13, 24, 25, 26, 27, 28, 29, 30, 31}
-
-def para_text(b):
-    s = []
-    units = struct.unpack_from('<%dH' % (len(b) // 2), b)
-    i = 0
-    while i < len(units):
-        c = units[i]
-        if c < 32:
-            if c in CHAR_CTRL:
-                s.append(' ' if c in (10, 13, 24, 25, 30, 31) else '')
-                i += 1
-            else:
-                s.append(' ' if c == 9 else '')
-                i += 8
-            continue
-        s.append(chr(c)); i += 1
-    # Pairs of surrogates stored as two code units join into one character.
-    return ''.join(s).encode('utf-16', 'surrogatepass').decode('utf-16', 'replace')
 
 def hwp_text(path):
     import olefile
@@ -64,9 +63,18 @@ def hwp_text(path):
         data = ole.openstream(e).read()
         if compressed:
             data = zlib.decompress(data, -15)
+        # A paragraph's text waits for its line segments, which follow it.
+        units = None
         for tag, body in records(data):
+            if tag in (66, 67, 69) and units is not None and tag != 69:
+                out.append(laid_text(units, [])); units = None
             if tag == 67:
-                out.append(para_text(body))
+                units = hwp5_units(body)
+            elif tag == 69 and units is not None:
+                out.append(laid_text(units, [struct.unpack_from('<I', body, k * 36)[0] for k in range(len(body) // 36)]))
+                units = None
+        if units is not None:
+            out.append(laid_text(units, []))
         out.append('\n')
     return ' '.join(out)
 
@@ -86,7 +94,9 @@ def first_word(units, pos, end):
     end = min(end, len(units))
     while i < end and len(s) < 200:
         c = units[i]
-        if c == '\x00ctrl':
+        if c == DEL:
+            i += 1; continue
+        if c == CTRL:
             if s: break
             i += 1; continue
         if c.isspace():
@@ -104,11 +114,11 @@ def hwp5_units(b):
         c = u[i]
         if c < 32:
             n = 1 if c in CHAR_CTRL else 8
-            units.extend([' ' if c in (9, 10, 13) else '\x00ctrl'] * n)
+            units.extend([' ' if c in (9, 10, 13, 24, 25, 30, 31) else CTRL] * n)
             i += n
             continue
         if 0xd800 <= c < 0xdc00 and i + 1 < len(u):
-            units.extend([chr(0x10000 + ((c - 0xd800) << 10) + (u[i + 1] - 0xdc00)), '\x00ctrl'])
+            units.extend([chr(0x10000 + ((c - 0xd800) << 10) + (u[i + 1] - 0xdc00)), DEL])
             i += 2
             continue
         units.append(chr(c)); i += 1
@@ -215,23 +225,31 @@ def local(tag):
     return tag.rsplit('}', 1)[-1]
 
 def hwpx_units(p):
+    """The paragraph's own content as stored positions: characters, ' ' for
+    tabs and breaks, CTRL for controls and objects, DEL for characters of
+    tracked deletions (hidden, yet they keep their positions)."""
     units = []
+    deleting = [False]
+    def text(t):
+        if t: units.extend([DEL] * len(t) if deleting[0] else t)
     for run in p:
         if local(run.tag) != 'run': continue
         for el in run:
             name = local(el.tag)
             if name == 't':
-                if el.text: units.extend(el.text)
+                text(el.text)
                 for c in el:
                     n = local(c.tag)
                     if n == 'tab': units.extend([' '] * 8)
                     elif n in ONE: units.append(' ' if n == 'lineBreak' else '\u00a0')
-                    elif n not in NONE: units.extend(['\x00ctrl'] * 8)
-                    if c.tail: units.extend(c.tail)
+                    elif n == 'deleteBegin': deleting[0] = True
+                    elif n == 'deleteEnd': deleting[0] = False
+                    elif n not in NONE: units.extend([CTRL] * 8)
+                    text(c.tail)
             elif name == 'ctrl':
-                units.extend(['\x00ctrl'] * (8 * len(list(el))))
+                units.extend([CTRL] * (8 * len(list(el))))
             else:
-                units.extend(['\x00ctrl'] * 8)
+                units.extend([CTRL] * 8)
     return units
 
 def hwpx_lines(path):
