@@ -4,6 +4,8 @@
 
 import { Editor } from './editor.js';
 import { loadFontSet, keysOfDoc } from './layout/fonts.js';
+import { walkParas } from './model.js';
+import { pictureWarnings } from './display/pictures.js';
 
 export { readerNotes, NOTE_KEYS } from './notes.js';
 
@@ -172,7 +174,19 @@ export async function openDocument(bytes, name = '', opts = {}) {
     throw new Error(`The document could not be read: ${(e && e.message) || e}`);
   }
   if (!doc || !Array.isArray(doc.sections)) throw new Error('The document could not be read.');
+  warnings = [...(warnings || []), ...pictureWarnings(doc, documentPictures(doc))];
   const fonts = await fontsFor(keysOfDoc(doc), opts);
   const exporters = opts.exporters || await exportersFor(format);
   return new Editor(doc, fonts, { name, exporters, warnings });
+}
+
+// Every picture of the body, headers, footers and table cells (text boxes'
+// pictures are drawn by their own containers and not listed).
+function documentPictures(doc) {
+  const out = [];
+  walkParas(doc, (p) => {
+    for (const r of p.runs) if (r.type === 'picture' && r.pic && out.length < 10000) out.push(r.pic);
+    return false;
+  });
+  return out;
 }

@@ -302,6 +302,14 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {Margin|null} crop   source rectangle cut off, HWPUNIT of the original
  * @property {number} [orgWidth]  original size of the picture (HWPUNIT)
  * @property {number} [orgHeight]
+ * @property {{width:number, height:number}|null} [dim]  the whole image in the crop's units
+ * @property {boolean} [flipH]   mirrored left to right
+ * @property {boolean} [flipV]   mirrored top to bottom
+ * @property {number} [angle]    turned clockwise, degrees, about the box centre
+ * @property {{color:string, width:number, style:string}|null} [line]  border line
+ * @property {string} [effect]   'REAL_PIC' | 'GRAY_SCALE' | 'BLACK_WHITE' | 'PATTERN8x8'
+ * @property {number} [bright]   brightness and contrast as stored (-100..100)
+ * @property {number} [contrast]
  * @property {*} src
  *
  * @typedef {object} Cell

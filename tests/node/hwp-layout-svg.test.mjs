@@ -20,6 +20,10 @@ const ALLOWED = {
   line: ['x1', 'y1', 'x2', 'y2', 'stroke', 'stroke-width', 'stroke-dasharray'],
   text: ['x', 'y', 'font-family', 'font-size', 'fill', 'font-weight', 'font-style', 'textLength', 'lengthAdjust', 'transform'],
   image: ['x', 'y', 'width', 'height', 'preserveAspectRatio', 'href'],
+  // Cropped, mirrored and turned pictures: a group's matrix and clip.
+  g: ['transform', 'clip-path', 'opacity'],
+  clipPath: ['id'],
+  path: ['d', 'fill', 'stroke', 'stroke-width', 'stroke-dasharray', 'stroke-linecap', 'fill-rule', 'opacity'],
 };
 
 // Checks one page's SVG text; returns its text elements as {attrs, text}.

@@ -13,9 +13,9 @@
 
 import { borderFillOf } from '../model.js';
 import { styleOf } from '../layout/units.js';
-import { base64 } from './base64.js';
 import { emitColumnSeparators, emitPageBorder } from './page-frame.js';
 import { emitEmbedded } from './objects.js';
+import { emitPicture, layerFor } from './pictures.js';
 import { emitTable, floatTablePlace } from './table.js';
 import { emitHead } from './heads.js';
 import { emitPageNotes, noteLabelItem } from './notes.js';
@@ -79,20 +79,6 @@ function emitTextRuns(out, lay, line, ox, oy) {
   }
 }
 
-function pictureHref(ctx, pic) {
-  if (!ctx.images) ctx.images = new Map();
-  if (ctx.images.has(pic.binId)) return ctx.images.get(pic.binId);
-  const item = ctx.doc.binData && ctx.doc.binData.get(String(pic.binId));
-  let href = null;
-  if (item && item.bytes && item.bytes.length) {
-    const ext = (item.ext || '').toLowerCase();
-    const type = item.mediaType || ({ jpg: 'image/jpeg', jpeg: 'image/jpeg', png: 'image/png', gif: 'image/gif', bmp: 'image/bmp', webp: 'image/webp', svg: 'image/svg+xml' })[ext];
-    if (type && /^image\/(png|jpeg|gif|bmp|webp)$/.test(type)) href = `data:${type};base64,${base64(item.bytes)}`;
-  }
-  ctx.images.set(pic.binId, href);
-  return href;
-}
-
 // Position of an object placed by offsets: vertically from its paragraph
 // (an object above which the text flows starts that much above the first
 // line), the body or the paper; horizontally from the column/paragraph,
@@ -140,12 +126,8 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
     }
     if (cont) top = ly;
     if (u.table && depth < 64) emitTable(ctx, out, hits, u.table, x, top, depth, emitBlock, pl.slice && u === pl.slice.unit ? pl.slice : null, u.obj.table);
-    else if (u.obj.object) emitEmbedded(ctx, out, u.obj.object, u.cs, x, top, u.float ? undefined : ly + line.baseline);
-    else if (u.obj.type === 'picture') {
-      const href = pictureHref(ctx, u.obj.pic);
-      if (href) out.push({ t: 'image', x: r2(x * PX), y: r2(top * PX), w: r2(u.ow * PX), h: r2(u.h * PX), href });
-      else out.push({ t: 'rect', x: r2(x * PX), y: r2(top * PX), w: r2(u.ow * PX), h: r2(u.h * PX), fill: null, stroke: '#999999', sw: 0.5 });
-    }
+    else if (u.obj.object) emitEmbedded(ctx, layerFor(ctx, out, u.place, depth), u.obj.object, u.cs, x, top, u.float ? undefined : ly + line.baseline);
+    else if (u.obj.type === 'picture') emitPicture(ctx, layerFor(ctx, out, u.place, depth), u.obj.pic, x, top, u.ow, u.h);
   }
 }
 
@@ -200,11 +182,14 @@ export function buildPage(ctx, page) {
   const m = page.section.page.margin;
   ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
   emitPageBorder(out, page, (id) => borderFillOf(ctx.doc, id));
+  ctx.layers = { behind: [], front: [] };
   if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
   emitColumnSeparators(out, page);
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
   emitPageNotes(page, out, (block, x, y, where) => emitBlock(ctx, out, hits, block, x, y, 0, where));
   if (page.footer) emitBlock(ctx, out, hits, page.footer.block, (m.left | 0) + (m.gutter | 0), page.height - (m.bottom | 0) - (m.footer | 0), 0, { hf: page.footer.hf });
   emitPageNumber(ctx, out, page);
-  return { width: Math.round(page.width * PX), height: Math.round(page.height * PX), items: out, hits };
+  const items = ctx.layers.behind.length || ctx.layers.front.length ? [...ctx.layers.behind, ...out, ...ctx.layers.front] : out;
+  ctx.layers = null;
+  return { width: Math.round(page.width * PX), height: Math.round(page.height * PX), items, hits };
 }

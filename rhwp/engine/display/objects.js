@@ -45,7 +45,7 @@ export function drawText(ctx, out, text, cs, x, y, color, opt = {}) {
     }
     if (s.trim()) {
       out.push({ t: 'text', x: r2(cx * PX), y: r2(y * PX), text: s, face: f.face, key: f.key, size: r2(f.size * scale * PX),
-        color: color || st.color, bold: st.bold, italic: st.italic, width: r2(w * PX) });
+        color: color || st.color, bold: st.bold, italic: st.italic, width: r2(w * PX), ...(f.ratio !== 100 ? { ratio: f.ratio } : null) });
     }
     cx += w;
     i = j;

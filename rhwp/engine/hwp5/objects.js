@@ -3,6 +3,7 @@
 
 import { TAG, Reader, colorOf } from './records.js';
 import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
+import { parseShapeComponent, LINE_STYLES } from './shape-component.js';
 
 const VERT_REL = ['PAPER', 'PAGE', 'PARA'];
 const HORZ_REL = ['PAPER', 'PAGE', 'COLUMN', 'PARA'];
@@ -124,15 +125,50 @@ export function readPicture(node) {
   if (!comp || comp.body.length < 4 || new Reader(comp.body).u32() !== 0x24706963) return null; // '$pic'
   const picRec = findRec(node.items, TAG.SHAPE_COMPONENT_PICTURE);
   if (!picRec || picRec.body.length < 73) return null;
-  // The clip rectangle is in the picture's own size; untouched it spans the
+  // The clip rectangle is in the picture's own size. Records of 90 bytes or
+  // more end with that whole size; without it an untouched clip spans the
   // whole picture, so only its top-left corner tells a crop apart.
-  const r = new Reader(picRec.body, 44);
+  const b = picRec.body;
+  const r = new Reader(b, 44);
   const clip = { left: r.i32(), top: r.i32(), right: r.i32(), bottom: r.i32() };
-  const binId = new Reader(picRec.body, 71).u16();
+  const binId = new Reader(b, 71).u16();
   const common = parseObjectCommon(node.rec.body);
+  const look = readPictureLook(comp.body, b);
+  let dim = { width: clip.right, height: clip.bottom };
+  let crop = clip.left > 0 || clip.top > 0 ? { left: clip.left, top: clip.top, right: 0, bottom: 0 } : null;
+  if (b.length >= 90) {
+    const d = new Reader(b, 82);
+    const w = d.u32();
+    const h = d.u32();
+    if (w > 0 && h > 0 && w >= clip.right && h >= clip.bottom) {
+      dim = { width: w, height: h };
+      const c = { left: clip.left, top: clip.top, right: w - clip.right, bottom: h - clip.bottom };
+      crop = c.left > 0 || c.top > 0 || c.right > 0 || c.bottom > 0 ? c : null;
+    }
+  }
   return { binId: String(binId), width: common.width, height: common.height, pos: common.pos,
-    outMargin: common.outMargin, orgWidth: clip.right, orgHeight: clip.bottom,
-    crop: clip.left > 0 || clip.top > 0 ? { left: clip.left, top: clip.top, right: 0, bottom: 0 } : null };
+    outMargin: common.outMargin, orgWidth: dim.width, orgHeight: dim.height, crop, dim, ...look };
+}
+
+const PICTURE_EFFECTS = ['REAL_PIC', 'GRAY_SCALE', 'BLACK_WHITE', 'PATTERN8x8'];
+
+// Flips and rotation (the shape component), the border line (colour, width,
+// properties whose low six bits are the line kind) and the image effect,
+// brightness and contrast of a picture record.
+function readPictureLook(compBody, b) {
+  const sc = parseShapeComponent(compBody, true);
+  const r = new Reader(b);
+  const color = colorOf(r.u32());
+  const width = r.i32();
+  const style = LINE_STYLES[r.u32() & 0x3f] || 'NONE';
+  const e = new Reader(b, 68);
+  const bright = e.i8();
+  const contrast = e.i8();
+  return {
+    flipH: !!(sc && sc.flipH), flipV: !!(sc && sc.flipV), angle: sc ? sc.angle : 0,
+    line: style !== 'NONE' && width > 0 ? { color, width, style } : null,
+    effect: PICTURE_EFFECTS[e.u8()] || 'REAL_PIC', bright, contrast,
+  };
 }
 
 /** Section definition node: page setup, start page number. */

@@ -9,6 +9,7 @@ import { colorOf, mmWidth } from './header.js';
 import { isEmbedded, readEmbedded } from './embeds.js';
 import { readShapeElement, SHAPE_KINDS } from './shapes.js';
 import { readNotePrs, readNoteCtrl } from './notes-read.js';
+import { readShapeCommon, readLineShape } from './shape-common.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -357,7 +358,13 @@ class Reader {
     }
     const binId = strAttr(img, 'binaryItemIDRef');
     if (binId && !this.doc.binData.has(binId)) this.warn(`picture refers to missing binary item “${binId}”`);
+    const common = readShapeCommon(el);
+    const line = readLineShape(el);
     return {
+      dim: dim ? { width: intAttr(dim, 'dimwidth'), height: intAttr(dim, 'dimheight') } : null,
+      flipH: common.flipH, flipV: common.flipV, angle: common.angle,
+      line: line && line.style !== 'NONE' && line.width > 0 ? { color: line.color, width: line.width, style: line.style } : null,
+      effect: strAttr(img, 'effect', 'REAL_PIC'), bright: intAttr(img, 'bright'), contrast: intAttr(img, 'contrast'),
       binId,
       width: intAttr(sz, 'width') || intAttr(cur, 'width'),
       height: intAttr(sz, 'height') || intAttr(cur, 'height'),
