@@ -147,6 +147,14 @@ test('corpus: the paragraph heads of the numbering and bullet samples, in docume
   assert.equal(outline.length, 100);
   for (const n of [1, 4, 9, 14, 40, 49, 99, 100]) assert.equal(outline[n - 1], `${formatNumber(n, 'ROMAN_SMALL')}. ${n}`);
 
+  // Headings in table cells: outline level 1 (a numbering of the older
+  // layout, which stores no start per level: each starts at 1) and a
+  // numbered list's level 2 under a level 1 that never came.
+  const report = await pdfLines(corpus('hwp/hwpjs__basicsReport.hwp'), 'basicsReport.hwp');
+  assert.ok(report.includes('1. 본문 중제목 (본문 중제목)'), 'outline heading');
+  assert.ok(report.includes('1.1. 본문 소제목 (본문 소제목)'), 'second level');
+  assert.ok(report.includes('● 서론'), 'bullet');
+
   // 19 bullet lists of three items, each under a "글머리표" line: every item
   // shows the sign of its list (the symbol font's private codes and signs
   // the bundled faces lack as look-alikes: ▪ ⬥ ☑ ✓ as ■ ◆ ▣ √).

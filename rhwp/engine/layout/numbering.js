@@ -19,7 +19,7 @@
 // font size, or a length). With automatic indent the following lines start
 // where the text of the first starts.
 
-import { langOf } from '../model.js';
+import { langOf, shapeLists } from '../model.js';
 import { formatNumber } from './number-format.js';
 import { styleOf, charWidth } from './units.js';
 
@@ -121,15 +121,14 @@ function headFor(doc, para, state, section) {
   return countOn(def, values, Math.max(0, Math.min(MAX_LEVELS - 1, h.level | 0)));
 }
 
-/** The paragraph lists inside a run: table cells, a drawing object's text box and its parts. */
-function innerLists(run, out, depth) {
-  if (depth > MAX_NESTING) return out;
-  if (run.type === 'table' && run.table) for (const c of run.table.cells || []) out.push(c.paras || []);
-  const shape = run.shape;
-  if (shape) {
-    if (shape.textBox && shape.textBox.paras) out.push(shape.textBox.paras);
-    for (const part of shape.children || []) innerLists({ shape: part.shape || part }, out, depth + 1);
+/** The paragraph lists inside a run: a table's cells and caption, a drawing object's text boxes and caption, a note. */
+function innerLists(run) {
+  const out = [];
+  if (run.type === 'table' && run.table) {
+    for (const c of run.table.cells || []) out.push(c.paras || []);
+    if (run.table.caption && run.table.caption.paras) out.push(run.table.caption.paras);
   }
+  if (run.shape) for (const { list } of shapeLists(run.shape)) out.push(list.paras || []);
   if (run.note && run.note.paras) out.push(run.note.paras);
   return out;
 }
@@ -164,7 +163,7 @@ export function assignHeads(ctx) {
       holders.push(para);
       for (const run of para.runs || []) {
         if (run.type !== 'table' && !run.shape && !run.note) continue;
-        for (const list of innerLists(run, [], 0)) visit(list, state, section, depth + 1);
+        for (const list of innerLists(run)) visit(list, state, section, depth + 1);
       }
       holders.pop();
     }
