@@ -71,3 +71,16 @@ test('a negative character offset raises the glyphs above the stored baseline by
     assert.ok(Math.abs(it.y / PX - (baseline - 0.12 * size)) < 2, `${text}: baseline at ${it.y / PX}`);
   }
 });
+
+test('a fixed-width document face is drawn in the fixed-width face its lines were measured with, so words keep their letters together', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'rhwp-cs-'));
+  try {
+    // 굴림체 throughout: Latin letters half a character wide each.
+    const { file } = await documentPdf(CORPUS + 'hwpx/hwpmcp__hwp3-sample13-hwp5.hwpx', dir, webFontDir());
+    assert.match(execFileSync('pdffonts', [file], { encoding: 'utf8' }), /D2Coding/);
+    const got = new Set(pdfWords(file).map((w) => w.text));
+    for (const w of ['initiator', 'file에서', 'line을', 'direcory를']) assert.ok(got.has(w), w);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -168,6 +168,9 @@ export async function webFontObj(key, dir) {
 
 const GENERIC = new Set(['serif', 'sans-serif', 'monospace']);
 
+// Family names of the web fonts → their key (without the bold suffix).
+const WEB_BY_FAMILY = { nanumgothic: 'sans', nanummyeongjo: 'serif', d2coding: 'sym2', monospace: 'sym2' };
+
 export function families(attr) {
   return String(attr || '').split(',').map((f) => {
     let s = f.trim();
@@ -217,7 +220,10 @@ export function pdfFontSet(localMap, useLocal, opts = {}) {
       }
     }
     const first = fams[0] || '';
-    const key = (SERIF_FACE.test(first) && !/sans/i.test(first) ? 'serif' : 'sans') + (bold ? 'B' : '');
+    // A web font the list names (the HWP editor names the face it measured
+    // the run with) is taken as named; else serif or sans by the first family.
+    const named = fams.map((f) => WEB_BY_FAMILY[normFace(f)]).find(Boolean);
+    const key = (named || (SERIF_FACE.test(first) && !/sans/i.test(first) ? 'serif' : 'sans')) + (bold ? 'B' : '');
     const obj = await web(key);
     if (obj) list.push({ obj, synthBold: false, fallback: true, first });
     return list;
