@@ -4,7 +4,7 @@
 // re-paginates from cached lines and rebuilds the display lists of pages
 // whose content moved — the frame repaints exactly the pages it is told.
 
-import { walkParas } from './model.js';
+import { walkParas, shapeLists } from './model.js';
 import { createLayoutContext, layoutDocument } from './layout/document.js';
 import { buildPage } from './display/build.js';
 import { pageSvg } from './display/svg.js';
@@ -26,7 +26,7 @@ export class Editor {
     // What the reader worked round when it read the document (texts).
     this.warnings = Array.isArray(warnings) ? warnings : [];
     this.ctx = createLayoutContext(doc, fonts);
-    this.owner = new WeakMap(); // cell/header paragraph -> paragraph holding its table
+    this.owner = new WeakMap(); // cell/text box paragraph -> paragraph holding its table or drawing object
     this.indexOwners();
     this.pages = [];
     this.lists = [];
@@ -44,6 +44,7 @@ export class Editor {
           // A footnote is drawn on the page of its reference; an endnote's
           // paragraphs are placed lines of their own.
           if (run.note) visit(run.note.paras, run.note.kind === 'footNote' ? p : null, depth + 1);
+          if (run.shape) for (const { list } of shapeLists(run.shape)) visit(list.paras, p, depth + 1);
           if (run.type !== 'table') continue;
           for (const cell of run.table.cells) visit(cell.paras, p, depth + 1);
         }

@@ -19,7 +19,7 @@ const ALLOWED = {
   rect: ['x', 'y', 'width', 'height', 'fill', 'stroke', 'stroke-width'],
   line: ['x1', 'y1', 'x2', 'y2', 'stroke', 'stroke-width', 'stroke-dasharray'],
   text: ['x', 'y', 'font-family', 'font-size', 'fill', 'font-weight', 'font-style', 'textLength', 'lengthAdjust', 'transform'],
-  image: ['x', 'y', 'width', 'height', 'preserveAspectRatio', 'href'],
+  image: ['x', 'y', 'width', 'height', 'preserveAspectRatio', 'href', 'opacity'],
   // Cropped, mirrored and turned pictures: a group's matrix and clip.
   g: ['transform', 'clip-path', 'opacity'],
   clipPath: ['id'],

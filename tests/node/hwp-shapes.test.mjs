@@ -9,7 +9,11 @@ import { parseShapeComponent, parseLineFill } from '../../rhwp/engine/hwp5/shape
 import { readShapeCommon } from '../../rhwp/engine/hwpx/shape-common.js';
 import { parseXml } from '../../rhwp/engine/shared/xml.js';
 import { apply } from '../../rhwp/engine/shared/affine.js';
-import { walkParas } from '../../rhwp/engine/model.js';
+import { walkParas, paraText } from '../../rhwp/engine/model.js';
+import { openDocument } from '../../rhwp/engine/index.js';
+import { Session } from '../../rhwp/engine/edit/session.js';
+import { hitTest } from '../../rhwp/engine/edit/caret.js';
+import { PX } from '../../rhwp/engine/display/build.js';
 
 const CORPUS = new URL('../../../shared/corpus/', import.meta.url);
 const hwp = (name) => readHwp5(readFileSync(new URL('hwp/' + name, CORPUS))).value;
@@ -28,6 +32,9 @@ function gsoComponents(doc) {
   });
   return out;
 }
+
+// The text of a page SVG's text runs, joined (runs split where spacing changes).
+const svgText = (svg) => [...svg.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]).join('');
 
 // Bounding box of an object's original rectangle through its matrix.
 function box(sc) {
@@ -86,4 +93,39 @@ test('HWPX common shape reading: offsets, flips and the rendering matrix pairs',
   assert.deepEqual(apply(sc.matrix, 4, 6), [107, 54]);
   // No rendering info: the identity.
   assert.deepEqual(readShapeCommon(parseXml('<hp:rect xmlns:hp="p"/>').root).matrix, [1, 0, 0, 1, 0, 0]);
+});
+
+// ---- editing text boxes ----
+
+const openFile = (dir, name) => openDocument(readFileSync(new URL(dir + '/' + name, CORPUS)), name);
+const shapeTexts = (doc) => {
+  const out = [];
+  walkParas(doc, (p, w) => { if (w.kind === 'shape') out.push(paraText(p)); }, { shapes: true });
+  return out;
+};
+
+test('a click in a text box puts the caret there; typing re-lays out the box and saves in both formats', async () => {
+  const cases = [
+    // [corpus file, text box text, how it is saved]
+    ['hwpx', 'hwpxlib__SimpleRectangle.hwpx', 'ABC', 'exportHwpx'],
+    ['hwp', 'pyhwp__textbox.hwp', '글상자', 'exportHwp'],
+    // a text box inside a group inside a group
+    ['hwp', 'pyhwp__shapecontainer-2.hwp', '차', 'exportHwp'],
+  ];
+  for (const [dir, name, text, save] of cases) {
+    const ed = await openFile(dir, name);
+    const before = shapeTexts(ed.doc);
+    const hit = ed.displayList(0).hits.find((h) => h.where && h.where.shape && paraText(h.para) === text);
+    assert.ok(hit, name + ': the text box line is on the page');
+    const ln = hit.lay.lines[hit.li];
+    const pos = hitTest(ed, 0, (hit.x + ln.x[ln.x.length - 1]) * PX + 1, (hit.y + hit.h / 2) * PX);
+    assert.equal(pos.para, hit.para, name + ': the click lands in the text box');
+    const s = new Session(ed);
+    s.setCaret(pos);
+    const { changed } = s.typeText('Z');
+    assert.ok(changed.includes(0), name + ': the page is drawn again');
+    assert.match(svgText(ed.pageSvg(0)), new RegExp(text + 'Z'), name + ': the typed letter is drawn in the box');
+    const again = await openDocument(await ed[save](), 'again.' + dir);
+    assert.deepEqual(shapeTexts(again.doc), before.map((t) => (t === text ? text + 'Z' : t)), name);
+  }
 });

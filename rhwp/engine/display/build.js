@@ -19,6 +19,7 @@ import { emitPicture, layerFor } from './pictures.js';
 import { emitTable, floatTablePlace } from './table.js';
 import { emitHead } from './heads.js';
 import { emitPageNotes, noteLabelItem } from './notes.js';
+import { emitShape } from './shapes.js';
 
 export const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -127,8 +128,18 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
     if (cont) top = ly;
     if (u.table && depth < 64) emitTable(ctx, out, hits, u.table, x, top, depth, emitBlock, pl.slice && u === pl.slice.unit ? pl.slice : null, u.obj.table);
     else if (u.obj.object) emitEmbedded(ctx, layerFor(ctx, out, u.place, depth), u.obj.object, u.cs, x, top, u.float ? undefined : ly + line.baseline);
+    else if (u.obj.shape) emitShape(ctx, layerFor(ctx, out, u.place, depth), u.obj.shape, x, top, shapeIo(ctx, hits, depth), where);
     else if (u.obj.type === 'picture') emitPicture(ctx, layerFor(ctx, out, u.place, depth), u.obj.pic, x, top, u.ow, u.h);
   }
+}
+
+// What drawing objects borrow from the page: its line and picture emitting.
+function shapeIo(ctx, hits, depth) {
+  return {
+    drawLines: (out, block, x, y, where) => { if (depth < 16) emitBlock(ctx, out, hits, block, x, y, depth + 1, where); },
+    picture: (items, pic, w, h, x = 0, y = 0) => emitPicture(ctx, items, pic, x, y, w, h),
+    unseen: () => {},
+  };
 }
 
 function emitBlock(ctx, out, hits, block, ox, oy, depth, where) {

@@ -36,20 +36,21 @@ export class Session {
       if (where.kind === 'cell') found = { list: where.cell.paras, table: where.table, cell: where.cell };
       else if (where.kind === 'body') found = { list: where.section.paras, section: where.section };
       else if (where.kind === 'note') found = { list: where.note.paras, note: where.note };
+      else if (where.kind === 'shape') found = { list: where.list.paras, shape: where.shape };
       else {
         const hf = [...where.section.headers, ...where.section.footers].find((x) => x.paras.includes(p));
         found = { list: hf ? hf.paras : [p] };
       }
       return true;
-    }, { notes: true });
+    }, { notes: true, shapes: true });
     return found || { list: [para] };
   }
 
-  /** Paragraphs in caret order (document order, cells after their holder). */
+  /** Paragraphs in caret order (document order, cells and text boxes after their holder). */
   flow() {
     if (!this._flow) {
       const out = [];
-      walkParas(this.doc, (p, w) => { if (w.kind === 'body' || w.kind === 'cell') out.push(p); return false; });
+      walkParas(this.doc, (p, w) => { if (w.kind === 'body' || w.kind === 'cell' || w.kind === 'shape') out.push(p); return false; }, { shapes: true });
       this._flow = out;
     }
     return this._flow;

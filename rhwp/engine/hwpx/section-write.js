@@ -7,6 +7,7 @@
 
 import { escapeAttr, escapeText, emitElement, markDirty, startTagWith } from '../shared/xml.js';
 import { SPECIAL_CHARS } from './section.js';
+import { shapeLists } from '../model.js';
 
 // Tabs and line breaks typed into a text run are written as the elements they stand for.
 const CHAR_ELEMENT = { ...Object.fromEntries(Object.entries(SPECIAL_CHARS).map(([k, v]) => [v, k])), '\t': 'tab', '\n': 'lineBreak' };
@@ -102,8 +103,12 @@ class SectionWriter {
     let touched = false;
     for (const run of p.runs) {
       if (run.type === 'table' && this.planTable(run.table)) touched = true;
-      const box = run.type === 'ctrl' && run.shape && run.shape.textBox;
-      if (box && this.plan(box.paras, box.src && { container: box.src.subList, orig: box.src.orig })) touched = true;
+      if (run.type === 'ctrl' && run.shape) {
+        // Text boxes of the object and of its group members, and its caption.
+        for (const { list: box } of shapeLists(run.shape)) {
+          if (this.plan(box.paras, box.src && box.src.subList ? { container: box.src.subList, orig: box.src.orig } : null)) touched = true;
+        }
+      }
       const note = run.type === 'ctrl' && run.note;
       if (note && this.plan(note.paras, note.src && { container: note.src.subList, orig: note.src.orig })) touched = true;
     }

@@ -11,6 +11,7 @@
 
 import { bundledKey } from './fonts.js';
 import { createCharShape, faceName, langOf } from '../model.js';
+import { isShapeRun } from './shapes.js';
 
 export const CONTROL_WIDTH = 8;
 
@@ -125,9 +126,9 @@ export function paraUnits(doc, fonts, para) {
     } else if (run.type === 'lineBreak') {
       units.push({ k: 'br', cs, pos, ch: '\n', f: styleOf(doc, cs).slot('hangul'), w: 0, run: r });
       pos += 1;
-    } else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run)) {
+    } else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run) || isShapeRun(run)) {
       const size = objectSize(run);
-      const place = run.type === 'picture' ? (run.pic || {}).pos : run.type === 'table' ? (run.table || {}).pos : run.object.pos;
+      const place = run.type === 'picture' ? (run.pic || {}).pos : run.type === 'table' ? (run.table || {}).pos : (run.object || run.shape).pos;
       // Objects not set like a character sit at their own offsets: they take
       // no room in the line (the stored lines already flow around them).
       const float = !!(place && place.treatAsChar === false);
@@ -149,6 +150,7 @@ export function isEmbeddedRun(run) {
 /** Outer size of an inline table or picture in HWPUNIT. */
 export function objectSize(run) {
   if (isEmbeddedRun(run)) return { width: Math.max(0, run.object.width | 0), height: Math.max(0, run.object.height | 0) };
+  if (isShapeRun(run)) return { width: Math.max(0, run.shape.width | 0), height: Math.max(0, run.shape.height | 0) };
   if (run.type === 'picture') {
     const p = run.pic || {};
     return { width: Math.max(0, p.width | 0), height: Math.max(0, p.height | 0) };
@@ -183,7 +185,7 @@ export function unitSkeleton(para) {
       }
     } else if (run.type === 'tab') out.push({ k: 'tab', run: r, at: 0, len: 1, ch: '\t' });
     else if (run.type === 'lineBreak') out.push({ k: 'br', run: r, at: 0, len: 1, ch: '\n' });
-    else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run)) out.push({ k: 'obj', run: r, at: 0, len: 1 });
+    else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run) || isShapeRun(run)) out.push({ k: 'obj', run: r, at: 0, len: 1 });
     else out.push({ k: 'ctrl', run: r, at: 0, len: 0 });
   }
   return out;

@@ -1,0 +1,54 @@
+// Drawing objects in the layout: a run holding a drawn shape is an object
+// unit of the shape's placed size (inline when set like a character, else
+// floating at its offsets); its text box and caption are laid out when the
+// page is drawn (display/shapes.js), with the paragraph layout's cache.
+
+import { placeBlock } from './flow.js';
+
+/** Does this run hold a drawing object the display draws? */
+export function isShapeRun(run) {
+  return run.type === 'ctrl' && !!run.shape && !run.object && !run.deleted;
+}
+
+/** The frame the text of a shape is laid out in: its current size, centred where the matrix puts its middle. */
+export function textFrame(shape) {
+  const sc = shape.xform;
+  const ow = (sc && sc.orgWidth) || shape.width | 0;
+  const oh = (sc && sc.orgHeight) || shape.height | 0;
+  const m = (sc && sc.matrix) || [1, 0, 0, 1, 0, 0];
+  const w = ow * Math.hypot(m[0], m[1]);
+  const h = oh * Math.hypot(m[2], m[3]);
+  const cx = m[0] * (ow / 2) + m[2] * (oh / 2) + m[4];
+  const cy = m[1] * (ow / 2) + m[3] * (oh / 2) + m[5];
+  // The text turns with the shape but is never mirrored.
+  const det = m[0] * m[3] - m[1] * m[2];
+  const angle = det >= 0 ? Math.atan2(m[1], m[0]) : Math.atan2(-m[1], -m[0]);
+  return { w, h, cx, cy, angle: Math.abs(angle) < 1e-6 ? 0 : angle };
+}
+
+/**
+ * A text box laid out in its frame: {block, x, y} with x/y the top left of
+ * the text relative to the frame's top left (margins and vertical alignment applied).
+ */
+export function layoutTextBox(ctx, box, frameW, frameH) {
+  const m = box.margin || { left: 0, right: 0, top: 0, bottom: 0 };
+  const innerW = Math.max(1, frameW - (m.left | 0) - (m.right | 0));
+  const block = placeBlock(ctx, box.paras || [], innerW);
+  const free = frameH - (m.top | 0) - (m.bottom | 0) - block.height;
+  let dy = 0;
+  if (box.vertAlign === 'CENTER') dy = Math.max(0, free / 2);
+  else if (box.vertAlign === 'BOTTOM') dy = Math.max(0, free);
+  return { block, x: m.left | 0, y: (m.top | 0) + dy };
+}
+
+/** A caption laid out beside its object ({block, x, y} relative to the object's top left). */
+export function layoutCaption(ctx, cap, width, height) {
+  const side = cap.side || 'BOTTOM';
+  const gap = cap.gap | 0;
+  const w = side === 'LEFT' || side === 'RIGHT' ? Math.max(1000, cap.width | 0) : width;
+  const block = placeBlock(ctx, cap.paras || [], w);
+  if (side === 'TOP') return { block, x: 0, y: -gap - block.height };
+  if (side === 'LEFT') return { block, x: -gap - w, y: 0 };
+  if (side === 'RIGHT') return { block, x: width + gap, y: 0 };
+  return { block, x: 0, y: height + gap };
+}
