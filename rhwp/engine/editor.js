@@ -123,10 +123,10 @@ export class Editor {
   /** What saving in `target` would leave out: [{key, label, count}], empty for the document's own format. */
   losses(target) { return this.exporters.losses ? this.exporters.losses(this.doc, target) : []; }
 
-  /** Every paragraph in document order (bodies, cells, text boxes, headers, footers). */
+  /** Every paragraph in document order (bodies, cells, text boxes, notes, headers, footers). */
   allParas() {
     const out = [];
-    walkParas(this.doc, (p) => { out.push(p); return false; }, { shapes: true });
+    walkParas(this.doc, (p) => { out.push(p); return false; }, { shapes: true, notes: true });
     return out;
   }
 }
