@@ -31,9 +31,7 @@ function pdfPages(file) {
 }
 
 // Layouts the page breaking does not follow yet, with what it lacks.
-const PAGES_NOT_YET = {
-  'pyhwp__multicolumns-layout.hwp': 'a multi-column break opens a new column area below the last on the same page',
-};
+const PAGES_NOT_YET = {};
 
 const near = (a, b) => a === b || (a.length > 0 && b.length > 0 && (a.startsWith(b) || b.startsWith(a)));
 

@@ -110,8 +110,12 @@ test('newspaper columns side by side in Save as PDF, with the separator line bet
 // number hidden, the page number outside at the bottom in capital Roman
 // figures, page numbers restarted at 7 on page 3, the footer hidden on page
 // 4, a border on odd pages (not on the first) and a background on even ones.
+async function headerFooterPackage() {
+  return JSZip.loadAsync(readFileSync(resolve(CORPUS, 'hwpx/hwpxlib__HeaderFooter.hwpx')));
+}
+
 async function framedDocument() {
-  const zip = await JSZip.loadAsync(readFileSync(resolve(CORPUS, 'hwpx/hwpxlib__HeaderFooter.hwpx')));
+  const zip = await headerFooterPackage();
   let head = await zip.file('Contents/header.xml').async('string');
   const fill = (id, border, face) => `<hh:borderFill id="${id}" threeD="0" shadow="0" centerLine="NONE" breakCellSeparateLine="0">`
     + ['left', 'right', 'top', 'bottom'].map((s) => `<hh:${s}Border type="${border}" width="0.5 mm" color="#FF0000"/>`).join('')
@@ -183,4 +187,32 @@ test('page borders, backgrounds and first-page hiding carry across Save as HWP a
   const again = await readHwpx(await hwp5ToHwpx(readHwp5(hwp).value, { JSZip }), { JSZip });
   const x = (again.doc || again.value || again).sections[0];
   assert.deepEqual([x.hideFirst, x.pageBorderShow, x.pageBorders], [src.hideFirst, src.pageBorderShow, src.pageBorders], 'and on to HWPX');
+});
+
+test('a footer aligned to the bottom of its band sits on the bottom margin', async () => {
+  const ed = await open('hwpx/hwpxlib__HeaderFooter.hwpx');
+  const pdf = join(tmp, 'hf.pdf');
+  writeFileSync(pdf, (await svgPagesPdf([ed.pageSvg(0)], { fontDir: webFontDir(), localFonts: null })).bytes);
+  const w = pageWords(pdf, 1).find((x) => x.text === '꼬리말');
+  // Two stored lines (900 high at 0 and 1352) end 4252 above the paper's
+  // foot; the first baseline is 765 below their top.
+  const want = (84188 - 4252 - (1352 + 900) + 765) / 100;
+  const base = w.y0 + (0.92 / 1.15) * (w.y1 - w.y0);
+  assert.ok(Math.abs(base - want) <= 2, `footer baseline ${base.toFixed(1)} pt, stored ${want}`);
+});
+
+test('a later column set stored from the page top is placed where stored, not below its own top again', async () => {
+  const zip = await headerFooterPackage();
+  let sec = await zip.file('Contents/section0.xml').async('string');
+  const seg = (v) => `<hp:linesegarray><hp:lineseg textpos="0" vertpos="${v}" vertsize="1000" textheight="1000" baseline="850" spacing="600" horzpos="0" horzsize="20126" flags="393216"/></hp:linesegarray>`;
+  const para = (ctrl, text, v) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run>${seg(v)}</hp:p>`;
+  const cols = '<hp:ctrl><hp:colPr id="" type="NEWSPAPER" layout="LEFT" colCount="2" sameSz="1" sameGap="2268"/></hp:ctrl>';
+  sec = sec.replace('</hs:sec>', para(cols, '왼쪽단', 1600) + para('', '오른쪽단', 1600) + '</hs:sec>');
+  zip.file('Contents/section0.xml', sec);
+  const ed = await openDocument(await zip.generateAsync({ type: 'uint8array' }), 'cols.hwpx');
+  const [, left, right] = ed.pages[0].lines;
+  assert.equal(ed.pageCount, 1);
+  assert.equal(left.y - ed.pages[0].body.y, 1600);
+  assert.equal(right.y, left.y, 'the second column starts at the top of the set');
+  assert.ok(right.x > left.x + 20000);
 });

@@ -13,7 +13,7 @@
 
 import { borderFillOf } from '../model.js';
 import { styleOf } from '../layout/units.js';
-import { emitColumnSeparators, emitPageBorder } from './page-frame.js';
+import { emitColumnSeparators, emitPageBorder, headerFooterOrigin } from './page-frame.js';
 import { emitEmbedded } from './objects.js';
 import { emitPicture, layerFor } from './pictures.js';
 import { emitTable, floatTablePlace } from './table.js';
@@ -190,17 +190,18 @@ function emitPageNumber(ctx, out, page) {
 export function buildPage(ctx, page) {
   const out = [];
   const hits = [];
-  const m = page.section.page.margin;
   ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
-  emitPageBorder(out, page, (id) => borderFillOf(ctx.doc, id));
+  // The page's background and border lie under everything, pictures behind the text included.
+  const frame = [];
+  emitPageBorder(frame, page, (id) => borderFillOf(ctx.doc, id));
   ctx.layers = { behind: [], front: [] };
-  if (page.header) emitBlock(ctx, out, hits, page.header.block, (m.left | 0) + (m.gutter | 0), m.top | 0, 0, { hf: page.header.hf });
+  if (page.header) { const o = headerFooterOrigin(page, page.header, 'header'); emitBlock(ctx, out, hits, page.header.block, o.x, o.y, 0, { hf: page.header.hf }); }
   emitColumnSeparators(out, page);
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
   emitPageNotes(page, out, (block, x, y, where) => emitBlock(ctx, out, hits, block, x, y, 0, where));
-  if (page.footer) emitBlock(ctx, out, hits, page.footer.block, (m.left | 0) + (m.gutter | 0), page.height - (m.bottom | 0) - (m.footer | 0), 0, { hf: page.footer.hf });
+  if (page.footer) { const o = headerFooterOrigin(page, page.footer, 'footer'); emitBlock(ctx, out, hits, page.footer.block, o.x, o.y, 0, { hf: page.footer.hf }); }
   emitPageNumber(ctx, out, page);
-  const items = ctx.layers.behind.length || ctx.layers.front.length ? [...ctx.layers.behind, ...out, ...ctx.layers.front] : out;
+  const items = frame.length || ctx.layers.behind.length || ctx.layers.front.length ? [...frame, ...ctx.layers.behind, ...out, ...ctx.layers.front] : out;
   ctx.layers = null;
   return { width: Math.round(page.width * PX), height: Math.round(page.height * PX), items, hits };
 }

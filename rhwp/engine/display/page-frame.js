@@ -100,3 +100,18 @@ function side(out, b, x1, y1, x2, y2, nx, ny) {
   const d = third * 2;
   out.push(lineItem(one, x1, y1, x2, y2), lineItem(one, x1 + nx * d, y1 + ny * d, x2 + nx * d, y2 + ny * d));
 }
+
+/**
+ * Top left (HWPUNIT) of the header or footer block a page shows: the
+ * header in the band between the top margin and the body, the footer in
+ * the band above the bottom margin, each aligned in its band as stored.
+ */
+export function headerFooterOrigin(page, item, which) {
+  const m = page.section.page.margin;
+  const band = which === 'header' ? (m.header | 0) : (m.footer | 0);
+  const top = which === 'header' ? (m.top | 0) : page.height - (m.bottom | 0) - (m.footer | 0);
+  const h = item.block.height;
+  const a = item.hf.vertAlign;
+  const dy = a === 'BOTTOM' ? band - h : a === 'CENTER' ? (band - h) / 2 : 0;
+  return { x: (m.left | 0) + (m.gutter | 0), y: top + Math.max(0, Math.round(dy)) };
+}

@@ -260,13 +260,14 @@ export function readHeaderFooter(node, anchor) {
   const owner = node.lists[0];
   if (!owner) return null;
   const props = new Reader(node.rec.body, 4).u32();
-  let textWidth = 0; let textHeight = 0;
+  let textWidth = 0; let textHeight = 0; let vertAlign = 'TOP';
   if (owner.listHeader) {
-    const r = new Reader(owner.listHeader.body, 8);
+    const r = new Reader(owner.listHeader.body, 4);
+    vertAlign = ['TOP', 'CENTER', 'BOTTOM'][(r.u32() >>> 5) & 3] || 'TOP';
     textWidth = r.u32();
     textHeight = r.u32();
   }
-  return Object.assign(owner, { applyTo: APPLY_TO[props & 3] || 'BOTH', textWidth, textHeight, anchor });
+  return Object.assign(owner, { applyTo: APPLY_TO[props & 3] || 'BOTH', textWidth, textHeight, vertAlign, anchor });
 }
 
 export function readPageNumber(node) {

@@ -241,6 +241,7 @@ class Reader {
           paras: sub && depth < MAX_NESTING ? this.paras(sub, depth + 1) : [],
           textWidth: intAttr(sub, 'textWidth'),
           textHeight: intAttr(sub, 'textHeight'),
+          vertAlign: strAttr(sub, 'vertAlign', 'TOP'),
           anchor: para,
           src: { el: inner, subList: sub },
         };

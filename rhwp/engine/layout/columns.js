@@ -57,9 +57,13 @@ export function storedColumnStart(seg, prevSeg) {
   return seg.vertpos === prevSeg.vertpos && (seg.flags & 0x20000) !== 0 && (prevSeg.flags & 0x40000) !== 0;
 }
 
-/** A column set placed on a page: its top and extent (HWPUNIT, body coordinates) and boxes. */
+/**
+ * A column set placed on a page: its top and extent (HWPUNIT, body
+ * coordinates), the origin its lines' positions count from (its top, or
+ * the body's top for lines stored from the page's top) and its boxes.
+ */
 export function createZone(def, body, top) {
-  return { def, cols: columnBoxes(def, body.width), top, bottom: top };
+  return { def, cols: columnBoxes(def, body.width), top, origin: top, bottom: top, used: false };
 }
 
 /**

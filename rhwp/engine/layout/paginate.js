@@ -53,14 +53,14 @@ export function paginateSection(ctx, section, endNotes = []) {
     zone = createZone(zone.def, body, 0);
   };
   newPage();
-  let y = 0; // next line's top inside the column, from the zone's top
+  let y = 0; // next line's top inside the column, from the zone's origin
   let drift = 0; // actual minus stored position on this page
   let lastSeg = null; // stored segment of the last stored line placed
   let edited = false; // a paragraph laid out afresh came since the last stored line
   const advance = () => {
     if (col < zone.cols.length - 1) col++;
     else newPage();
-    y = 0;
+    y = zone.top - zone.origin;
   };
   const feet = footnoteTracker(ctx, section);
   // Endnotes flow on after the body, each from a fresh start of its own.
@@ -100,6 +100,8 @@ export function paginateSection(ctx, section, endNotes = []) {
       let ly;
       if (line.storedVert != null) {
         const sv = line.storedVert;
+        // Some writers store a later column set's lines from the page's top.
+        if (!zone.used && zone.top > 0 && lastSeg === null && sv >= zone.top) zone.origin = 0;
         const back = storedColumnStart(seg, lastSeg);
         if (back && !edited && drift === 0) {
           // The author's column (or page) break.
@@ -123,29 +125,29 @@ export function paginateSection(ctx, section, endNotes = []) {
       // room for the page's footnotes already.
       const fresh = feet.ofLine(lay, line, para, zone.cols[col].w);
       const room = line.storedVert == null || drift !== 0 ? feet.room(page, col, fresh) : 0;
-      if (zone.top + ly + line.vertsize > body.height - room && (page.lines.length || col > 0) && zone.top + ly > 0) {
+      if (zone.origin + ly + line.vertsize > body.height - room && (page.lines.length || col > 0) && zone.origin + ly > 0) {
         // A column set begun low on the page whose first line does not fit
         // moves to the next page whole (its other columns are no taller).
-        if (ly <= 0 && zone.top > 0) { newPage(); y = 0; } else advance();
-        if (line.storedVert != null) drift = -line.storedVert;
-        ly = 0;
+        if (zone.top > 0 && zone.origin + ly <= zone.top) { newPage(); y = 0; } else advance();
+        ly = zone.top - zone.origin;
+        if (line.storedVert != null) drift = ly - line.storedVert;
       }
       if (ly < 0) ly = 0;
       const x = body.x + zone.cols[col].x;
-      const entry = { para, lay, li, x, y: body.y + zone.top + ly };
+      const entry = { para, lay, li, x, y: body.y + zone.origin + ly };
       feet.add(page, col, x, fresh);
       if (endIndex === 0 && li === 0) page.endNoteLine = { x, y: entry.y - endShape.spacing.below, width: zone.cols[col].w };
       // Where the text before this paragraph ended: a table placed from the
       // paragraph may stand between the two.
-      if (li === 0) entry.flowTop = body.y + zone.top + (page !== startPage || col !== startCol || !page.lines.length ? 0 : Math.min(ly, flowEnd));
+      if (li === 0) entry.flowTop = body.y + zone.origin + (page !== startPage || col !== startCol || !page.lines.length ? 0 : Math.min(ly, flowEnd));
       page.lines.push(entry);
       page.paras.add(para);
       zone.used = true;
       y = ly + line.vertsize + line.spacing;
-      zone.bottom = Math.max(zone.bottom, zone.top + y);
+      zone.bottom = Math.max(zone.bottom, zone.origin + y);
     }
     y += lay.next;
-    zone.bottom = Math.max(zone.bottom, zone.top + y);
+    zone.bottom = Math.max(zone.bottom, zone.origin + y);
   }
   closeZone(false);
   return pages;
