@@ -12,7 +12,7 @@ import { openDocument, readerNotes } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { equationText } from '../../rhwp/engine/display/eqscript.js';
-import { documentPdf, pdfText } from './lib/hwp-recall.mjs';
+import { documentPdf, pdfText, words } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
 const CORPUS = fileURLToPath(new URL('../../../shared/corpus/', import.meta.url));
@@ -38,6 +38,11 @@ test('form captions and values, and equation scripts, reach Save as PDF as text'
     const got = squash(pdfText(file));
     for (const w of want) assert.ok(got.includes(squash(w)), `${name}: “${w}” in ${got.slice(0, 300)}`);
   }
+  // Text right after an equation stays a word of its own (the script is
+  // drawn inside its box with a gap on each side).
+  const { file } = await documentPdf(CORPUS + 'hwpx/hwpmcp__eq-002.hwpx', dir, fontDir);
+  const list = words(pdfText(file));
+  for (const w of ['의', '이므로']) assert.ok(list.includes(w), `“${w}” in ${list.join(' ')}`);
 });
 
 test('a check box shows its mark only when checked; each control draws inside its own box', async () => {

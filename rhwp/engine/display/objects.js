@@ -159,10 +159,15 @@ function drawEquation(ctx, out, eq, cs, x, y, w, h, baseY) {
   const opt = { size: eq.size > 0 ? eq.size : 1000, plain: true };
   const tw = textWidth(ctx, text, cs, opt);
   // The script said on one line is usually wider than the laid-out
-  // equation: it is narrowed to the object's box, down to 60 % of its size.
-  if (tw > w && w > 0) opt.scale = Math.max(0.6, w / tw);
+  // equation: it is narrowed to the object's box less a gap on each side
+  // (so it reads as words of its own beside the text), down to 60 % of its
+  // size, and centred in the box.
+  const pad = Math.min(Math.max(60, opt.size * 0.12), w * 0.1);
+  const avail = Math.max(1, w - 2 * pad);
+  if (tw > avail) opt.scale = Math.max(0.6, avail / tw);
+  const drawn = tw * (opt.scale || 1);
   const base = baseY != null ? baseY : y + (h * (eq.baseline > 0 && eq.baseline <= 100 ? eq.baseline : 80)) / 100;
-  drawText(ctx, out, text, cs, x, base, eq.color, opt);
+  drawText(ctx, out, text, cs, x + (w - drawn) / 2, base, eq.color, opt);
 }
 
 /**
