@@ -256,6 +256,22 @@ test('saving in the other format names what would be lost and writes nothing unl
   assert.ok(size >= 2048);
 });
 
+test('objects the editor shows as empty frames are said when the document opens, in the page\'s language', async (t) => {
+  const chart = [...readFileSync(CORPUS + 'hwpmcp__chart__원형__2차원원형.hwpx')];
+  const shown = async (storage, start) => {
+    const g = await openPage({
+      testHooks: true, storage,
+      replies: { take_open_files: [{ name: '차트.hwpx', data: chart, dir: '/home/user' }] },
+    });
+    t.after(() => g.close());
+    await g.page.waitForFunction((s) => document.getElementById('toast').textContent.startsWith(s), start, { timeout: 60000 });
+    return g.page.evaluate(() => ({ text: document.getElementById('toast').textContent, error: document.getElementById('toast').classList.contains('error') }));
+  };
+  assert.deepEqual(await shown({}, 'Opened '), { text: 'Opened 차트.hwpx · charts are shown as empty frames', error: false });
+  assert.deepEqual(await shown({ 'orvel-lang': 'ko' }, '차트.hwpx을(를) 열었습니다'),
+    { text: '차트.hwpx을(를) 열었습니다 · 차트는 빈 틀로 보임', error: false });
+});
+
 test('what the reader worked round in a document is said once it shows, as a note and not an error', async (t) => {
   const g = await openPage({
     testHooks: true,
