@@ -17,7 +17,7 @@ import { Session } from '../../rhwp/engine/edit/session.js';
 import { formatNoteNumber } from '../../rhwp/engine/layout/notes.js';
 import { PX } from '../../rhwp/engine/display/build.js';
 import { corpusFile } from './lib/hwp-damaged.mjs';
-import { hwpxOf, hwpxWith, noteCtrl, notePara } from './lib/hwp-note-fixtures.mjs';
+import { hwpxOf, hwpxWith, hwpxTextBoxNote, noteCtrl, notePara } from './lib/hwp-note-fixtures.mjs';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
@@ -154,6 +154,16 @@ test('a page laid out afresh leaves room for its footnotes, and each note sits o
   assert.equal(endLines.length, 1, 'the endnote after the body on the last page');
   const bodyLines = last.lines.filter((pl) => !endLines.includes(pl));
   assert.ok(last.endNoteLine.y > Math.max(...bodyLines.map(lineBottom)) && endLines[0].y > last.endNoteLine.y, 'separator between body and endnote');
+});
+
+test('footnotes referenced in a text box and in its caption are set at the foot of the page of the box, in number order with the body\'s', async () => {
+  const ed = await openDocument(await hwpxTextBoxNote(), 'box.hwpx');
+  assert.equal(ed.pageCount, 1);
+  const feet = ed.pages[0].footnotes.map((f) => [f.note.number, paraText(f.note.paras[0]).trim()]);
+  assert.deepEqual(feet, [[1, '글상자 안의 각주'], [2, '캡션의 각주'], [3, '본문의 각주']]);
+  const texts = ed.displayList(0).items.filter((it) => it.t === 'text');
+  const note = texts.find((it) => it.text === '글상자 안의 각주');
+  assert.ok(note && texts.some((it) => it.text === '1)' && Math.abs(it.y - note.y) < 1 && it.x < note.x), 'the box\'s note with its number');
 });
 
 // Clicks on a note's text through the display list's hit test.

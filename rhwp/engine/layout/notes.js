@@ -6,6 +6,7 @@
 import { charWidth, styleOf } from './units.js';
 import { placeBlock } from './flow.js';
 import { formatNumber } from './number-format.js';
+import { shapeLists } from '../model.js';
 
 // Nesting walked looking for notes inside tables and text boxes; readers
 // bound nesting to 32 already.
@@ -43,7 +44,7 @@ export function formatNoteNumber(n, format, userChar = '') {
 
 /**
  * Calls fn(note, holderPara) for the notes a run references, itself or
- * inside the tables and text boxes it holds, in document order.
+ * inside the tables, text boxes and captions it holds, in document order.
  */
 export function notesInRun(run, fn, holder, depth = 0) {
   if (!run || depth > MAX_DEPTH) return;
@@ -52,16 +53,8 @@ export function notesInRun(run, fn, holder, depth = 0) {
     for (const p of paras || []) for (const r of p.runs) notesInRun(r, fn, p, depth + 1);
   };
   if (run.type === 'table') for (const cell of run.table.cells) inner(cell.paras);
-  else if (run.type === 'ctrl') {
-    if (run.shape && run.shape.textBox) inner(run.shape.textBox.paras);
-    else if (SHAPE_CTRLS.test(run.name || '') && run.src && run.src.node && run.src.node.lists) {
-      // An HWP drawing object whose text the model does not read yet: its
-      // paragraph lists are still the reader's.
-      for (const owner of run.src.node.lists) inner(owner.paras);
-    }
-  }
+  else if (run.shape) for (const { list } of shapeLists(run.shape)) inner(list.paras);
 }
-const SHAPE_CTRLS = /^(gso|rect|ellipse|arc|polygon|curve|line|connectLine|container)$/;
 
 /**
  * Numbers every note of the document in order (the section's start number,
@@ -103,7 +96,7 @@ export function resetNotes(ctx) {
 }
 
 /**
- * Gives the units of references and of automatic note numbers their label
+ * Gives the units of references and of automatic numbers their label
  * ({label, lf: font slot, raise, gap}) and width, before the line breaker
  * measures them. A reference shows prefix, number and suffix raised; the
  * number opening a note shows them as the note shape says.

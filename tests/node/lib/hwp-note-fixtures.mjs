@@ -49,3 +49,23 @@ export function hwpxOf(paraPieces) {
   const counter = { footNote: 0, endNote: 0 };
   return hwpxWith(paraPieces.map((pieces) => bodyPara(pieces, counter)).join(''));
 }
+
+/**
+ * The corpus rectangle with a text box ("ABC") and a caption, a footnote
+ * referenced in each (1, 2), and a body paragraph after it with a footnote
+ * (3) of its own.
+ */
+export async function hwpxTextBoxNote() {
+  const zip = await JSZip.loadAsync(corpusFile('hwpx/hwpxlib__SimpleRectangle.hwpx'));
+  let sec = await zip.file('Contents/section0.xml').async('string');
+  const box = '<hp:t>ABC</hp:t>';
+  if (!sec.includes(box)) throw new Error('the rectangle fixture changed');
+  const caption = '<hp:t>그림 </hp:t>';
+  if (!sec.includes(caption)) throw new Error('the rectangle fixture changed');
+  sec = sec.replace(box, box + noteCtrl('footNote', 1, notePara('footNote', 1, '글상자 안의 각주')));
+  sec = sec.replace(caption, caption + noteCtrl('footNote', 2, notePara('footNote', 2, '캡션의 각주')));
+  const at = sec.indexOf('<hp:p ', sec.indexOf('</hp:p>', sec.lastIndexOf('</hp:rect>')));
+  const body = bodyPara(['본문 참조', { foot: '본문의 각주' }], { footNote: 2, endNote: 0 });
+  zip.file('Contents/section0.xml', at > 0 ? sec.slice(0, at) + body + sec.slice(at) : sec.replace('</hs:sec>', body + '</hs:sec>'));
+  return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+}
