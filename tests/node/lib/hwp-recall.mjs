@@ -17,9 +17,12 @@ export function storedTexts(paths) {
 }
 
 // Words as both sides are compared: split at white space, with the
-// punctuation pdftotext may attach or detach trimmed off each end.
+// punctuation pdftotext may attach or detach trimmed off each end, and
+// without characters of the private use areas (the author's program's own
+// symbol and old-Hangul codes, which mean nothing outside its fonts: no
+// PDF font carries them as text, Save as PDF counts them in its note).
 export function words(text) {
-  return String(text || '').normalize('NFC').split(/\s+/)
+  return String(text || '').normalize('NFC').replace(/\p{Co}/gu, '').split(/\s+/)
     .map((w) => w.replace(/^[\p{P}\p{S}]+|[\p{P}\p{S}]+$/gu, ''))
     .filter((w) => w.length > 0);
 }
