@@ -10,7 +10,7 @@ import { buildPage } from './display/build.js';
 import { pageSvg } from './display/svg.js';
 
 function pageSignature(page) {
-  let s = `${page.number}|${page.hide ? JSON.stringify(page.hide) : ''}|${page.header ? page.header.block.lines.length : 0}|${page.footer ? page.footer.block.lines.length : 0}|`;
+  let s = `${page.number}/${page.pageCount}|${page.hide ? JSON.stringify(page.hide) : ''}|${page.header ? page.header.block.lines.length : 0}|${page.footer ? page.footer.block.lines.length : 0}|`;
   for (const pl of page.lines) s += `${pl.para.uid}.${pl.para._v | 0}.${pl.li}@${pl.x},${pl.y};`;
   if (page.header) for (const pl of page.header.block.lines) s += `h${pl.para.uid}.${pl.para._v | 0};`;
   if (page.footer) for (const pl of page.footer.block.lines) s += `f${pl.para.uid}.${pl.para._v | 0};`;

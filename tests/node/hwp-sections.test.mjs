@@ -106,7 +106,7 @@ test('newspaper columns side by side in Save as PDF, with the separator line bet
 });
 
 // Four pages made from a corpus document's own parts: a header for both
-// pages and one for even pages, a footer, the first page's header and page
+// pages and one for even pages (with the page number field), a footer, the first page's header and page
 // number hidden, the page number outside at the bottom in capital Roman
 // figures, page numbers restarted at 7 on page 3, the footer hidden on page
 // 4, a border on odd pages (not on the first) and a background on even ones.
@@ -126,7 +126,7 @@ async function framedDocument() {
     .replace('border="SHOW_ALL"', 'border="HIDE_FIRST"')
     .replace(/(<hp:pageBorderFill type="EVEN" borderFillIDRef=")1/, '$14').replace(/(<hp:pageBorderFill type="ODD" borderFillIDRef=")1/, '$13');
   const even = '<hp:ctrl><hp:header id="2" applyPageType="EVEN"><hp:subList id="" textDirection="HORIZONTAL" lineWrap="BREAK" vertAlign="TOP" linkListIDRef="0" linkListNextIDRef="0" textWidth="42520" textHeight="4252" hasTextRef="0" hasNumRef="0">'
-    + '<hp:p id="0" paraPrIDRef="2" styleIDRef="10" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="2"><hp:t>짝수쪽머리말</hp:t></hp:run></hp:p></hp:subList></hp:header></hp:ctrl>'
+    + '<hp:p id="0" paraPrIDRef="2" styleIDRef="10" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="2"><hp:t>짝수쪽머리말</hp:t><hp:ctrl><hp:autoNum num="1" numType="PAGE"><hp:autoNumFormat type="DIGIT" userChar="" prefixChar="" suffixChar="" supscript="0"/></hp:autoNum></hp:ctrl><hp:t>쪽</hp:t></hp:run></hp:p></hp:subList></hp:header></hp:ctrl>'
     + '<hp:ctrl><hp:pageNum pos="OUTSIDE_BOTTOM" formatType="ROMAN_CAPITAL" sideChar="-"/></hp:ctrl>';
   sec = sec.replace('<hp:t/></hp:run>', `${even}<hp:t>첫쪽</hp:t></hp:run>`);
   const page = (text, ctrl) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="1" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run>`
@@ -154,6 +154,12 @@ test('headers, footers and page numbers by page: first page hidden, odd and even
     for (const h of ['머리말 테스트', '짝수쪽머리말']) assert.equal(has(i, h) || has(i, h.split(' ')[0]), h === header, `page ${i + 1}: ${h}`);
     const numbers = texts(i).filter((t) => /^- [IVX]+ -$/.test(t.text)).map((t) => t.text);
     assert.deepEqual(numbers, number ? [number] : [], `page ${i + 1} number`);
+    // The even header's field shows the page's own number, between its two words.
+    if (header === '짝수쪽머리말') {
+      const [before, field, after] = ['짝수쪽머리말', String(ed.pages[i].number), '쪽'].map((s) => texts(i).find((t) => t.text === s));
+      assert.ok(field && before && after, `page ${i + 1} field`);
+      assert.ok(field.x >= before.x + before.width - 0.5 && after.x >= field.x + field.width - 0.5, `page ${i + 1} field in its place`);
+    }
     assert.equal(has(i, '꼬리말'), footer, `page ${i + 1} footer`);
   }
   // Outside: the right edge on odd pages, the left one on even pages (as the PDF shows).

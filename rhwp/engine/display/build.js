@@ -20,6 +20,8 @@ import { emitTable, floatTablePlace } from './table.js';
 import { emitHead } from './heads.js';
 import { emitPageNotes, noteLabelItem } from './notes.js';
 import { emitShape } from './shapes.js';
+import { formatNumber } from '../layout/number-format.js';
+import { pageFieldText } from '../layout/page-fields.js';
 
 export const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -116,6 +118,7 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
   }
   for (let i = line.start; i < line.end; i++) {
     const u = pl.lay.units[i];
+    if (u.pageField && ctx.page) { out.push({ ...noteLabelItem(ctx.doc, u, lx + line.x[i - line.start], ly + line.baseline), text: pageFieldText(u.pageField, ctx.page, formatNumber) }); continue; }
     if (u.label) { out.push(noteLabelItem(ctx.doc, u, lx + line.x[i - line.start], ly + line.baseline)); continue; }
     if (u.k !== 'obj') continue;
     if (cont && u !== pl.slice.unit) continue;
@@ -146,18 +149,9 @@ function emitBlock(ctx, out, hits, block, ox, oy, depth, where) {
   for (const pl of block.lines) emitLine(ctx, out, hits, pl, ox, oy, depth, where);
 }
 
-const ROMAN = [[1000, 'm'], [900, 'cm'], [500, 'd'], [400, 'cd'], [100, 'c'], [90, 'xc'], [50, 'l'], [40, 'xl'], [10, 'x'], [9, 'ix'], [5, 'v'], [4, 'iv'], [1, 'i']];
+/** A page number as its format shows it (every number shape the formats have). */
 export function formatPageNumber(n, format) {
-  if (format === 'ROMAN_SMALL' || format === 'ROMAN_CAPITAL') {
-    let s = ''; let v = n;
-    for (const [k, r] of ROMAN) while (v >= k) { s += r; v -= k; }
-    return format === 'ROMAN_CAPITAL' ? s.toUpperCase() : s;
-  }
-  if (format === 'LATIN_SMALL' || format === 'LATIN_CAPITAL') {
-    const s = String.fromCharCode(97 + ((n - 1) % 26));
-    return format === 'LATIN_CAPITAL' ? s.toUpperCase() : s;
-  }
-  return String(n);
+  return formatNumber(n, format);
 }
 
 function emitPageNumber(ctx, out, page) {
@@ -190,6 +184,7 @@ function emitPageNumber(ctx, out, page) {
 export function buildPage(ctx, page) {
   const out = [];
   const hits = [];
+  ctx.page = page;
   ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
   // The page's background and border lie under everything, pictures behind the text included.
   const frame = [];

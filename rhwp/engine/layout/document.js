@@ -34,6 +34,7 @@ export function layoutDocument(ctx) {
   doc.sections.forEach((section, si) => {
     if (section.startPageNumber > 0) number = section.startPageNumber;
     const sp = paginateSection(ctx, section, endNotesAfter(ctx, si));
+    ctx.maxPageNumber = number + sp.length - 1; // room for page number fields
     const hf = headerFooterBlocks(ctx, section);
     for (const list of [hf.headers, hf.footers]) {
       for (const item of list) {
@@ -54,5 +55,6 @@ export function layoutDocument(ctx) {
       number++;
     });
   });
+  for (const page of pages) page.pageCount = pages.length;
   return pages;
 }

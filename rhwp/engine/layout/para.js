@@ -10,6 +10,7 @@ import { breakLines, storedLines } from './linebreak.js';
 import { layoutTable } from './table.js';
 import { measureHead } from './numbering.js';
 import { labelNoteUnits } from './notes.js';
+import { labelPageFields } from './page-fields.js';
 
 const TAB_WIDTH = 4000;
 
@@ -61,6 +62,7 @@ export function layoutPara(ctx, para, width) {
   const ps = paraShapeOf(doc, para.paraShape) || { align: 'JUSTIFY', indent: 0, left: 0, right: 0, prev: 0, next: 0, lineSpacingType: 'PERCENT', lineSpacing: 160 };
   const units = paraUnits(doc, fonts, para);
   labelNoteUnits(ctx, para, units);
+  labelPageFields(ctx, para, units);
   // Inline tables take their laid-out size.
   for (const u of units) {
     if (u.k === 'obj' && u.obj.type === 'table') {
