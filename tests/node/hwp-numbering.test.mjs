@@ -12,6 +12,8 @@ import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { formatNumber } from '../../rhwp/engine/layout/number-format.js';
+import { readHwp5Numbering } from '../../rhwp/engine/hwp5/numbering-read.js';
+import { Writer, TAG } from '../../rhwp/engine/hwp5/records.js';
 import { documentPdf, pdfText } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
@@ -57,6 +59,30 @@ test('number shapes: counter values as the text each shape shows', () => {
     assert.deepEqual(values.map((v) => formatNumber(v, format)), want, format);
   }
   assert.equal(formatNumber(1e12, 'HANGUL_PHONETIC'), '1000000000000', 'a hostile start number stays short');
+});
+
+test('binary numbering records: level shapes and patterns, start numbers of the older and newer layouts', () => {
+  // One level: properties (align in bits 0-1, follows its text's width bit 2,
+  // automatic indent bit 3, offset as a length bit 4, shape in bits 5-8),
+  // width adjustment, distance to the text, char shape, pattern.
+  const level = (w, shape, text, props = 0) => w.u32(props | (shape << 5)).i16(0).i16(50).u32(0xffffffff).str(text);
+  const numbering = (start, levelStarts, shape = 0) => {
+    const w = new Writer();
+    for (let i = 0; i < 7; i++) level(w, i === 0 ? shape : 0, `^${i + 1}.`, i === 0 ? 0x1d : 0xc);
+    w.u16(start);
+    if (levelStarts) for (const s of levelStarts) w.u32(s);
+    return { tag: TAG.NUMBERING, body: w.done() };
+  };
+  const doc = { paraShapes: [] };
+  readHwp5Numbering([numbering(0, null), numbering(3, null, 8), numbering(3, [46, 2, 1, 1, 1, 1, 1], 3)], doc, []);
+  const [, outline, old, newer] = doc.numberings;
+  assert.deepEqual([outline.levels[0].start, old.levels[0].start, old.levels[1].start], [1, 3, 1],
+    'older layout: a numbering stored with 0 starts at 1, one with 3 at 3; lower levels at 1');
+  assert.deepEqual(newer.levels.slice(0, 2).map((l) => l.start), [46, 2], 'newer layout: each level its own start');
+  assert.deepEqual([old.levels[0].format, newer.levels[0].format, newer.levels[1].format], ['HANGUL_SYLLABLE', 'ROMAN_SMALL', 'DIGIT']);
+  const first = old.levels[0];
+  assert.deepEqual([first.text, first.align, first.useInstWidth, first.autoIndent, first.textOffsetType, first.charShape],
+    ['^1.', 'CENTER', true, true, 'HWPUNIT', -1]);
 });
 
 // hwpxlib__ParaHead.hwpx with its numbering and bullet definitions and its

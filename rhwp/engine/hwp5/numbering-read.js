@@ -46,11 +46,12 @@ function parseNumbering(body, id) {
     return head;
   };
   for (let i = 0; i < FIRST_LEVELS && r.left >= 14; i++) levels.push(readLevel());
-  // The numbering's own start number is not where its first level starts
-  // (the outline numbering stores 0 and shows 1.).
+  // The numbering's start number, then (files from 5.0.2.5 on) one per
+  // level. Without those the first level starts at the numbering's number
+  // and the others at 1; the outline numbering stores 0 there and shows 1.
   const start = r.left >= 2 ? r.u16() : 1;
-  // Per-level start numbers (files from 5.0.2.5 on); before them every level starts at 1.
   if (r.left >= 4 * FIRST_LEVELS) for (let i = 0; i < FIRST_LEVELS; i++) { const s = r.u32(); if (levels[i]) levels[i].start = s; }
+  else if (levels[0] && start >= 1) levels[0].start = start;
   for (let i = 0; i < MORE_LEVELS && r.left >= 14; i++) levels.push(readLevel());
   if (levels.length > FIRST_LEVELS && r.left >= 4 * MORE_LEVELS) {
     for (let i = FIRST_LEVELS; i < FIRST_LEVELS + MORE_LEVELS; i++) { const s = r.u32(); if (levels[i]) levels[i].start = s; }
