@@ -2,7 +2,15 @@
 // text boxes, drawing and editing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import JSZip from 'jszip';
+import { setZip } from '../../rhwp/engine/hwpx/index.js';
+import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
+import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+import { shapeXml, pt, hwpxWithShapes } from './lib/hwp-shape-fixtures.mjs';
 import { readHwp5 } from '../../rhwp/engine/hwp5/index.js';
 import { TAG } from '../../rhwp/engine/hwp5/records.js';
 import { parseShapeComponent, parseLineFill } from '../../rhwp/engine/hwp5/shape-component.js';
@@ -15,6 +23,7 @@ import { Session } from '../../rhwp/engine/edit/session.js';
 import { hitTest } from '../../rhwp/engine/edit/caret.js';
 import { PX } from '../../rhwp/engine/display/build.js';
 
+setZip(JSZip);
 const CORPUS = new URL('../../../shared/corpus/', import.meta.url);
 const hwp = (name) => readHwp5(readFileSync(new URL('hwp/' + name, CORPUS))).value;
 
@@ -127,5 +136,85 @@ test('a click in a text box puts the caret there; typing re-lays out the box and
     assert.match(svgText(ed.pageSvg(0)), new RegExp(text + 'Z'), name + ': the typed letter is drawn in the box');
     const again = await openDocument(await ed[save](), 'again.' + dir);
     assert.deepEqual(shapeTexts(again.doc), before.map((t) => (t === text ? text + 'Z' : t)), name);
+  }
+});
+
+// ---- drawing ----
+
+// Page 1 of a document through Save as PDF's path, rasterised by pdftoppm
+// (grey, 48 dpi: one pixel is 150 HWPUNIT): {w, h, at(xHu, yHu)}.
+async function rasterFirstPage(ed, dir) {
+  const { bytes } = await svgPagesPdf([ed.pageSvg(0)], { fontDir: webFontDir(), localFonts: null });
+  const pdf = join(dir, 'p.pdf');
+  writeFileSync(pdf, bytes);
+  execFileSync('pdftoppm', ['-r', '48', '-gray', '-f', '1', '-l', '1', '-singlefile', pdf, join(dir, 'p')]);
+  const pgm = readFileSync(join(dir, 'p.pgm'));
+  const head = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.subarray(0, 40).toString('latin1'));
+  const [w, h] = [Number(head[1]), Number(head[2])];
+  const data = pgm.subarray(head[0].length);
+  return { w, h, at: (x, y) => data[Math.min(h - 1, Math.floor(y / 150)) * w + Math.min(w - 1, Math.floor(x / 150))], text: execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }) };
+}
+
+// Share of pixels darker than `below` in a box (HWPUNIT), sampled every pixel.
+function ink(r, [x, y, w, h], below = 250) {
+  let n = 0; let dark = 0;
+  for (let yy = y; yy < y + h; yy += 150) for (let xx = x; xx < x + w; xx += 150) { n++; if (r.at(xx, yy) < below) dark++; }
+  return dark / n;
+}
+
+test('every kind of drawing object leaves ink in its own box in Save as PDF: fills, lines, groups in groups, turned, behind the text', async () => {
+  const W = 8000; const H = 6000;
+  const cols = [6000, 20000, 34000, 48000];
+  const rows = [24000, 36000, 48000];
+  const box = (i) => ({ x: cols[i % 4], y: rows[Math.floor(i / 4)], w: W, h: H });
+  const c = Math.SQRT1_2; const side = 5657; const mid = side / 2;
+  const objects = [
+    ['rect with text', { kind: 'rect', fill: '#ff0000', text: 'RECTTEXT', geom: pt('pt0', 0, 0) + pt('pt1', W, 0) + pt('pt2', W, H) + pt('pt3', 0, H) }],
+    ['ellipse', { kind: 'ellipse', fill: '#0000ff', geom: pt('center', W / 2, H / 2) + pt('ax1', W, H / 2) + pt('ax2', W / 2, 0) }],
+    ['pie arc', { kind: 'arc', attrs: ' type="PIE"', fill: '#00aa00', geom: pt('center', 0, H) + pt('ax1', W, H) + pt('ax2', 0, 0) }],
+    ['polygon', { kind: 'polygon', fill: '#aa00aa', geom: pt('pt', 0, H) + pt('pt', W / 2, 0) + pt('pt', W, H) + pt('pt', 0, H) }],
+    ['closed curve', { kind: 'curve', fill: '#008888', geom: [[0, H / 2, W / 2, 0], [W / 2, 0, W, H / 2], [W, H / 2, W / 2, H], [W / 2, H, 0, H / 2]].map(([a, b, cc, d]) => `<hp:seg type="CURVE" x1="${a}" y1="${b}" x2="${cc}" y2="${d}"/>`).join('') }],
+    ['thick line with an arrowhead', { kind: 'line', line: { width: 150, tail: 'ARROW' }, geom: pt('startPt', 0, 0) + pt('endPt', W, H) }],
+    ['connector', { kind: 'connectLine', line: { width: 150 }, geom: pt('startPt', 0, H) + pt('endPt', W, 0) }],
+    ['group in a group', { kind: 'container', inner:
+      shapeXml({ kind: 'rect', level: 1, org: { w: W / 2, h: H }, pairs: [[[1, 0, 0, 0, 1, 0], [1, 0, 0, 0, 1, 0]], [[1, 0, 0, 0, 1, 0], [1, 0, 0, 0, 1, 0]]], text: 'GRP', fill: '#ffcc00' })
+      + shapeXml({ kind: 'container', level: 1, off: { x: W / 2, y: 0 }, org: { w: W / 2, h: H }, inner:
+        shapeXml({ kind: 'rect', level: 2, fill: '#0000ff', off: { x: W / 2, y: 0 }, org: { w: W, h: 2 * H },
+          pairs: [[[1, 0, 0, 0, 1, 0], [1, 0, 0, 0, 1, 0]], [[1, 0, 0, 0, 1, 0], [1, 0, 0, 0, 1, 0]], [[0.5, 0, 0, 0, 0.5, 0], [1, 0, 0, 0, 1, 0]]] }) }) }],
+    // A square turned 45° about its centre inside an 8000 × 8000 box: its
+    // middle is covered, the corners of the box are not.
+    ['turned square', { kind: 'rect', fill: '#000000', w: 8000, h: 8000, org: { w: side, h: side }, off: { x: 4000 - mid, y: 4000 - mid },
+      pairs: [[[1, 0, 0, 0, 1, 0], [c, -c, mid - c * mid + c * mid, c, c, mid - c * mid - c * mid]]] }],
+  ];
+  const xml = objects.map(([, o], i) => shapeXml({ ...box(i), ...o })).join('')
+    // Behind the body text, under its first line.
+    + shapeXml({ kind: 'rect', wrap: 'BEHIND_TEXT', fill: '#ffff66', x: 8504, y: 9000, w: 20000, h: 3000 });
+  const ed = await openDocument(await hwpxWithShapes(xml, 'BODYTEXT'), 'shapes.hwpx');
+  assert.deepEqual(ed.warnings, []);
+  const dir = mkdtempSync(join(tmpdir(), 'rhwp-shapes-'));
+  try {
+    const r = await rasterFirstPage(ed, dir);
+    objects.forEach(([name, o], i) => {
+      const b = { ...box(i), ...(o.w ? { w: o.w, h: o.h } : {}) };
+      const share = ink(r, [b.x + 300, b.y + 300, b.w - 600, b.h - 600]);
+      assert.ok(share > (/line|connector/.test(name) ? 0.02 : 0.25), `${name}: ${(share * 100).toFixed(1)} % of its box inked`);
+      // Nothing of it spills far out: the strip just above its box stays blank.
+      assert.ok(ink(r, [b.x, b.y - 1500, b.w, 900]) < 0.02, `${name}: nothing above its box`);
+    });
+    const turned = { ...box(8), w: 8000, h: 8000 };
+    assert.ok(ink(r, [turned.x + 3000, turned.y + 3000, 2000, 2000], 100) > 0.9, 'turned square: its middle is black');
+    for (const [dx, dy] of [[0, 0], [6900, 0], [0, 6900], [6900, 6900]]) {
+      assert.ok(ink(r, [turned.x + dx + 100, turned.y + dy + 100, 900, 900]) < 0.05, `turned square: the box corner ${dx},${dy} is blank`);
+    }
+    assert.match(r.text, /RECTTEXT/);
+    assert.match(r.text, /GRP/);
+    assert.match(r.text, /BODYTEXT/, 'the text over a shape behind it stays readable');
+    // Drawn first: the fill behind the text comes before the text in the list.
+    const items = ed.displayList(0).items;
+    const behind = items.findIndex((it) => it.t === 'path' && it.fill === '#ffff66');
+    const body = items.findIndex((it) => it.t === 'text' && it.text.includes('BODYTEXT'));
+    assert.ok(behind >= 0 && behind < body, 'the shape behind the text is drawn before it');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 });
