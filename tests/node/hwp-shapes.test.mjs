@@ -11,6 +11,7 @@ import { setZip } from '../../rhwp/engine/hwpx/index.js';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 import { shapeXml, pt, hwpxWithShapes } from './lib/hwp-shape-fixtures.mjs';
+import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { readHwp5 } from '../../rhwp/engine/hwp5/index.js';
 import { TAG } from '../../rhwp/engine/hwp5/records.js';
 import { parseShapeComponent, parseLineFill } from '../../rhwp/engine/hwp5/shape-component.js';
@@ -18,6 +19,9 @@ import { readShapeCommon } from '../../rhwp/engine/hwpx/shape-common.js';
 import { parseXml } from '../../rhwp/engine/shared/xml.js';
 import { apply } from '../../rhwp/engine/shared/affine.js';
 import { walkParas, paraText } from '../../rhwp/engine/model.js';
+import { readShape, MAX_POINTS } from '../../rhwp/engine/hwp5/shapes.js';
+import { Writer } from '../../rhwp/engine/hwp5/records.js';
+import { readerNotes } from '../../rhwp/engine/notes.js';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { hitTest } from '../../rhwp/engine/edit/caret.js';
@@ -214,6 +218,80 @@ test('every kind of drawing object leaves ink in its own box in Save as PDF: fil
     const behind = items.findIndex((it) => it.t === 'path' && it.fill === '#ffff66');
     const body = items.findIndex((it) => it.t === 'text' && it.text.includes('BODYTEXT'));
     assert.ok(behind >= 0 && behind < body, 'the shape behind the text is drawn before it');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// ---- bounds ----
+
+// A 'gso ' node as the HWP 5 section reader gives it: its control header
+// and the records below it (shape components at their levels).
+function gsoNode(items) {
+  const head = new Writer().u32(0x67736f20).u32(0).i32(0).i32(0).u32(8000).u32(6000).done();
+  return { id: 'gso ', rec: { tag: 71, level: 1, body: head }, items, lists: [] };
+}
+function component(kind, level, top) {
+  const w = new Writer();
+  const id = ((kind.charCodeAt(0) << 24) | (kind.charCodeAt(1) << 16) | (kind.charCodeAt(2) << 8) | kind.charCodeAt(3)) >>> 0;
+  w.u32(id); if (top) w.u32(id);
+  w.i32(0).i32(0).u16(level - 2).u16(1).u32(8000).u32(6000).u32(8000).u32(6000).u32(0).i16(0).i32(4000).i32(3000).u16(1);
+  for (let k = 0; k < 3; k++) for (const v of [1, 0, 0, 0, 1, 0]) { const b = new Uint8Array(8); new DataView(b.buffer).setFloat64(0, v, true); w.bytes(b); }
+  return { tag: TAG.SHAPE_COMPONENT, level, body: w.done() };
+}
+
+test('hostile drawing objects are refused with a warning the user is told of, the rest of the document stays', async () => {
+  // HWP 5: a polygon claiming more points than any drawing has, and groups nested 40 deep.
+  const warnings = [];
+  const poly = new Writer().u32(MAX_POINTS + 1);
+  for (let i = 0; i <= MAX_POINTS; i++) poly.i32(i).i32(i);
+  const refused = readShape(gsoNode([component('$pol', 2, true), { tag: TAG.SHAPE_COMPONENT_POLYGON, level: 3, body: poly.done() }]), (m) => warnings.push(m));
+  assert.equal(refused.refused, true);
+  assert.equal(refused.geom, null);
+  const deep = [];
+  for (let l = 0; l < 40; l++) deep.push(component('$con', 2 + l, l === 0));
+  let shape = readShape(gsoNode(deep), (m) => warnings.push(m));
+  let depth = 0;
+  while (shape.children && shape.children.length) { shape = shape.children[0]; depth++; }
+  assert.equal(depth, 31, 'groups kept down to the bound');
+  // HWPX: the same two, and the document still opens and draws its other objects.
+  const many = Array.from({ length: MAX_POINTS + 1 }, (_, i) => pt('pt', i % 8000, (i * 7) % 6000)).join('');
+  let nested = shapeXml({ kind: 'rect', level: 40, fill: '#ff0000' });
+  for (let l = 39; l >= 0; l--) nested = l ? shapeXml({ kind: 'container', level: l, inner: nested }) : shapeXml({ kind: 'container', x: 6000, y: 40000, w: 8000, h: 6000, inner: nested });
+  const ed = await openDocument(await hwpxWithShapes(
+    shapeXml({ kind: 'polygon', x: 6000, y: 20000, w: 8000, h: 6000, fill: '#000000', geom: many }) + nested
+    + shapeXml({ kind: 'rect', x: 20000, y: 20000, w: 8000, h: 6000, fill: '#00ff00', geom: '' })), 'hostile.hwpx');
+  for (const list of [warnings, ed.warnings]) {
+    assert.ok(list.some((w) => /drawing object with \d+ points is not drawn/.test(w)), list.join('; '));
+    assert.ok(list.some((w) => /drawing objects grouped too deep/.test(w)), list.join('; '));
+    assert.deepEqual(readerNotes(list), ['objects']);
+  }
+  const paths = ed.displayList(0).items.filter((it) => it.t === 'path');
+  assert.ok(paths.some((p) => p.fill === '#00ff00'), 'the sound object is drawn');
+  assert.ok(!paths.some((p) => p.fill === '#000000'), 'the refused one is not');
+});
+
+// ---- corpus ----
+
+test('documents made of drawing objects: their stored words reach Save as PDF and every object draws', async () => {
+  const files = ['hwp/pyhwp__shaperect.hwp', 'hwp/pyhwp__shapeline.hwp', 'hwp/pyhwp__shapecontainer-2.hwp', 'hwp/pyhwp__textbox.hwp',
+    'hwp/hwpmcp__draw-group.hwp', 'hwp/pyhwp__matrix.hwp', 'hwpx/hwpmcp__shape-001.hwpx', 'hwpx/hwpxlib__SimpleRectangle.hwpx',
+    'hwpx/hwpxlib__SimpleEllipse.hwpx', 'hwpx/hwpxlib__SimpleLine.hwpx', 'hwpx/hwpxlib__SimpleCurve.hwpx', 'hwpx/hwpxlib__SimpleContainer.hwpx']
+    .map((f) => new URL(f, CORPUS).pathname);
+  const stored = storedTexts(files);
+  const dir = mkdtempSync(join(tmpdir(), 'rhwp-shapes-'));
+  try {
+    for (const f of files) {
+      const name = f.split('/').pop();
+      const { file, editor } = await documentPdf(f, dir, webFontDir());
+      const r = recall(stored[f], pdfText(file));
+      assert.ok(r.found >= r.total * 0.97, `${name}: ${r.found} of ${r.total} words (missing ${r.missing.join(' ')})`);
+      // Every drawing object of the body has items on its page.
+      const drawn = editor.displayList(0).items.filter((it) => it.t === 'path' || it.t === 'group').length;
+      let objects = 0;
+      walkParas(editor.doc, (p) => { for (const run of p.runs) if (run.shape) objects++; });
+      assert.ok(objects > 0 && drawn >= objects, `${name}: ${drawn} drawn items for ${objects} objects`);
+    }
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
