@@ -4,7 +4,8 @@
 // over a page boundary.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -12,6 +13,7 @@ import JSZip from 'jszip';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
+import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
@@ -22,8 +24,12 @@ const open = (name) => openDocument(readFileSync(corpus(name)), name);
 // An HWPX document whose body is `body` (paragraph XML), on the package and
 // section setup of a small corpus document (its header's border fill 3 has
 // solid lines on all sides).
-async function hwpxWithBody(body) {
+async function hwpxWithBody(body, borderFills = '') {
   const zip = await JSZip.loadAsync(readFileSync(corpus('hwpxlib__SimpleTable.hwpx')));
+  if (borderFills) {
+    const header = await zip.file('Contents/header.xml').async('string');
+    zip.file('Contents/header.xml', header.replace('</hh:borderFills>', `${borderFills}</hh:borderFills>`));
+  }
   const sec = await zip.file('Contents/section0.xml').async('string');
   const head = sec.slice(0, sec.indexOf('<hp:tbl '));
   zip.file('Contents/section0.xml', `${head}</hp:run></hp:p>${body}</hs:sec>`);
@@ -133,4 +139,79 @@ test('cell text the author\'s program carried over a page flows on instead of ov
   assert.ok(cell, 'the cell that runs over a page');
   const ys = cell.block.lines.map((l) => l.y);
   for (let i = 1; i < ys.length; i++) assert.ok(ys[i] > ys[i - 1], `line ${i} at ${ys[i]} below line ${i - 1} at ${ys[i - 1]}`);
+});
+
+// Border fills 4 (a red fill) and 5 (both diagonals), solid lines around.
+const solid = (side) => `<hh:${side} type="SOLID" width="0.12 mm" color="#000000"/>`;
+const sides = ['leftBorder', 'rightBorder', 'topBorder', 'bottomBorder'].map(solid).join('');
+const FILLS = `<hh:borderFill id="4" threeD="0" shadow="0" centerLine="NONE" breakCellSeparateLine="0"><hh:slash type="NONE" Crooked="0" isCounter="0"/><hh:backSlash type="NONE" Crooked="0" isCounter="0"/>${sides}<hh:diagonal type="SOLID" width="0.12 mm" color="#000000"/><hc:fillBrush><hc:winBrush faceColor="#FF0000" hatchColor="#000000" alpha="0"/></hc:fillBrush></hh:borderFill>`
+  + `<hh:borderFill id="5" threeD="0" shadow="0" centerLine="NONE" breakCellSeparateLine="0"><hh:slash type="CENTER" Crooked="0" isCounter="0"/><hh:backSlash type="CENTER" Crooked="0" isCounter="0"/>${sides}<hh:diagonal type="SOLID" width="0.5 mm" color="#000000"/></hh:borderFill>`;
+
+// A 2 x 40 table set like a character, 3000 HWPUNIT a row (about two
+// pages), its first row marked as the heading: "Head" cells, a red cell in
+// row 1 and a crossed-out one in row 2.
+function longTable() {
+  let rows = '';
+  for (let r = 0; r < 40; r++) {
+    let tr = '';
+    for (let c = 0; c < 2; c++) {
+      const text = r === 0 ? `Head${c}` : `R${r}C${c}`;
+      const fill = r === 1 && c === 0 ? 4 : r === 2 && c === 1 ? 5 : 3;
+      tr += `<hp:tc header="${r === 0 ? 1 : 0}" hasMargin="0" borderFillIDRef="${fill}"><hp:subList vertAlign="CENTER"><hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>${text}</hp:t></hp:run></hp:p></hp:subList>`
+        + `<hp:cellAddr colAddr="${c}" rowAddr="${r}"/><hp:cellSpan colSpan="1" rowSpan="1"/><hp:cellSz width="20000" height="3000"/><hp:cellMargin left="510" right="510" top="141" bottom="141"/></hp:tc>`;
+    }
+    rows += `<hp:tr>${tr}</hp:tr>`;
+  }
+  return `<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:tbl rowCnt="40" colCnt="2" cellSpacing="0" borderFillIDRef="3" textWrap="TOP_AND_BOTTOM" pageBreak="CELL" repeatHeader="1">`
+    + '<hp:sz width="40000" height="120000"/><hp:pos treatAsChar="1" vertRelTo="PARA" horzRelTo="COLUMN" vertAlign="TOP" horzAlign="LEFT" vertOffset="0" horzOffset="0"/>'
+    + `<hp:outMargin left="0" right="0" top="0" bottom="0"/><hp:inMargin left="510" right="510" top="141" bottom="141"/>${rows}</hp:tbl></hp:run></hp:p>`
+    + '<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>After the table</hp:t></hp:run></hp:p>';
+}
+
+test('a table taller than its page runs on to the next under its heading row; fills and diagonals show in the PDF', async () => {
+  const ed = await openDocument(await hwpxWithBody(longTable(), FILLS), 'long.hwpx');
+  assert.equal(ed.pageCount, 2);
+  const texts = (i) => ed.displayList(i).items.filter((t) => t.t === 'text').map((t) => t.text);
+  const all = [...texts(0), ...texts(1)];
+  for (let r = 1; r < 40; r++) assert.equal(all.filter((t) => t === `R${r}C0`).length, 1, `row ${r} drawn once`);
+  assert.deepEqual(texts(1).slice(0, 2), ['Head0', 'Head1'], 'the heading row opens page 2');
+  assert.ok(texts(1).includes('After the table'));
+  const dir = mkdtempSync(join(tmpdir(), 'orvel-tables-'));
+  try {
+    const svgs = [0, 1].map((i) => ed.pageSvg(i));
+    const { bytes } = await svgPagesPdf(svgs, { fontDir: webFontDir(), localFonts: null });
+    const pdf = join(dir, 'long.pdf');
+    writeFileSync(pdf, bytes);
+    const words = execFileSync('pdftotext', ['-enc', 'UTF-8', pdf, '-'], { encoding: 'utf8' });
+    const [p1, p2] = words.split('\f');
+    assert.match(p1, /Head0/);
+    assert.match(p2, /Head0[\s\S]*R\d+C0/);
+    execFileSync('pdftoppm', ['-r', '48', '-png', pdf, join(dir, 'p')]);
+    const raster = (i) => execFileSync('convert', [join(dir, `p-${i}.png`), '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 26 });
+    // Pixels of page 1 (48 dpi: 1 px = 150 HWPUNIT) inside the boxes the
+    // display list gives, by kind: red in the filled cell, dark on the
+    // crossing diagonals away from the cell's borders.
+    const rgb = raster(1);
+    const width = Math.round(ed.displayList(0).width / 2);
+    const px = (x, y) => { const o = (Math.round(y) * width + Math.round(x)) * 3; return [rgb[o], rgb[o + 1], rgb[o + 2]]; };
+    const items = ed.displayList(0).items;
+    const red = items.find((i) => i.t === 'rect' && /^#ff0000$/i.test(i.fill));
+    assert.ok(red, 'the fill reaches the display list');
+    const [r, g, b] = px((red.x + red.w / 2) / 2, (red.y + red.h / 4) / 2);
+    assert.ok(r > 200 && g < 80 && b < 80, `red inside the filled cell, got ${r},${g},${b}`);
+    const diag = items.filter((i) => i.t === 'line' && i.x1 !== i.x2 && i.y1 !== i.y2);
+    assert.equal(diag.length, 2, 'two diagonals');
+    let dark = 0;
+    for (const d of diag) {
+      for (const t of [0.3, 0.7]) {
+        const x = (d.x1 + (d.x2 - d.x1) * t) / 2; const y = (d.y1 + (d.y2 - d.y1) * t) / 2;
+        let best = 255;
+        for (let dx = -1; dx <= 1; dx++) for (let dy = -1; dy <= 1; dy++) best = Math.min(best, px(x + dx, y + dy)[0]);
+        if (best < 128) dark++;
+      }
+    }
+    assert.equal(dark, 4, 'ink along both diagonals');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });

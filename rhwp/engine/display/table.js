@@ -156,7 +156,7 @@ export function floatTablePlace(u, pl, line, ox, oy, box) {
     // cells) a line with text is taken to be pushed down.
     let above = false;
     if (p.textWrap === 'TOP_AND_BOTTOM' && pl.lay.stored) {
-      if (pl.flowTop != null) above = paraTop - pl.flowTop >= full - 100;
+      if (pl.flowTop != null) above = paraTop - (oy + pl.flowTop) >= full - 100;
       else {
         for (let i = first.start; i < first.end && !above; i++) {
           const v = pl.lay.units[i];
@@ -165,7 +165,7 @@ export function floatTablePlace(u, pl, line, ox, oy, box) {
         above = above && first.storedVert >= full;
       }
     }
-    const from = above ? (pl.flowTop != null ? pl.flowTop : paraTop - full) : paraTop;
+    const from = above ? (pl.flowTop != null ? oy + pl.flowTop : paraTop - full) : paraTop;
     y = from + (p.vertOffset | 0) + mt;
     if (p.vertAlign === 'BOTTOM' && !above) y = paraTop + (p.vertOffset | 0) - mb - u.h;
   }

@@ -123,7 +123,7 @@ function parseBorder(r) {
 
 function parseBorderFill(body, id) {
   const r = new Reader(body);
-  r.u16();
+  const props = r.u16();
   const left = parseBorder(r); const right = parseBorder(r); const top = parseBorder(r); const bottom = parseBorder(r);
   const diagonal = parseBorder(r);
   const fillType = r.u32();
@@ -132,7 +132,9 @@ function parseBorderFill(body, id) {
     const face = r.u32(); const hatch = r.u32(); const style = r.i32();
     if (face !== NO_COLOR) fill = { faceColor: colorOf(face), hatchColor: colorOf(hatch), hatchStyle: style < 0 ? null : String(style) };
   }
-  return { id, borders: { left, right, top, bottom, diagonal }, fill, raw: { body } };
+  // Bits 2-4 and 5-7: the slash and back slash diagonals (0 none).
+  return { id, borders: { left, right, top, bottom, diagonal }, fill, raw: { body },
+    slash: (props >>> 2) & 7 ? 'CENTER' : 'NONE', backSlash: (props >>> 5) & 7 ? 'CENTER' : 'NONE' };
 }
 
 const TAB_TYPES = ['LEFT', 'RIGHT', 'CENTER', 'DECIMAL'];

@@ -72,8 +72,9 @@ export function readTable(node) {
     c.u16();
     const lprops = c.u32();
     // The list's own properties as a 32-bit word after the 32-bit count:
-    // bit 16 marks a cell with margins of its own.
-    const own = lh.body.length >= 8 && (new Reader(lh.body, 4).u32() & 0x10000);
+    // bit 16 marks a cell with margins of its own, bit 26 a heading cell.
+    const listProps = lh.body.length >= 8 ? new Reader(lh.body, 4).u32() : 0;
+    const own = listProps & 0x10000;
     c.u16();
     Object.assign(owner, {
       col: c.u16(), row: c.u16(), colSpan: c.u16() || 1, rowSpan: c.u16() || 1,
@@ -81,7 +82,7 @@ export function readTable(node) {
       margin: { left: c.u16(), right: c.u16(), top: c.u16(), bottom: c.u16() },
       borderFill: c.u16(),
       vertAlign: CELL_VALIGN[(lprops >>> 21) & 3] || 'CENTER',
-      header: false,
+      header: !!(listProps & 0x4000000),
     });
     // A cell uses the table's inner margin unless it is marked to have its
     // own (the same documents saved as HWPX say hasMargin="0" for cells whose
@@ -94,13 +95,13 @@ export function readTable(node) {
   return {
     rows, cols, cellSpacing, borderFill, width: common.width, height: common.height, pos: common.pos,
     outMargin: common.outMargin, inMargin, repeatHeader: !!(props & 4), cells, changed: false,
-    pageBreak: TABLE_BREAK[props & 3] || 'CELL', caption,
+    pageBreak: TABLE_BREAK[props & 3] || 'TABLE', caption,
   };
 }
 
-// How a table may run over a page boundary: not at all, between rows, or
-// inside cells too.
-const TABLE_BREAK = ['NONE', 'TABLE', 'CELL'];
+// How a table may run over a page boundary: not at all, between rows
+// ('CELL'), or anywhere, inside cells too ('TABLE'), as HWPX names them.
+const TABLE_BREAK = ['NONE', 'CELL', 'TABLE'];
 export const CAPTION_SIDES = ['LEFT', 'RIGHT', 'TOP', 'BOTTOM'];
 
 // A caption's list: after the list header's count and properties (32 bits

@@ -88,6 +88,9 @@ function readBorderFill(el) {
       bottom: readBorder(child(el, 'bottomBorder')),
       diagonal: readBorder(child(el, 'diagonal')),
     },
+    // Diagonal lines across the cell ('NONE' when not drawn).
+    slash: strAttr(child(el, 'slash'), 'type', 'NONE'),
+    backSlash: strAttr(child(el, 'backSlash'), 'type', 'NONE'),
     fill: win
       ? {
         faceColor: colorOf(strAttr(win, 'faceColor')),

@@ -40,7 +40,10 @@ export function placeBlock(ctx, paras, width) {
         y = want;
         edited = true;
       }
-      lines.push({ para, lay, li, x: 0, y });
+      const pl = { para, lay, li, x: 0, y };
+      // Where the text before the paragraph ended (see paginate.js).
+      if (li === 0) pl.flowTop = p > 0 ? Math.min(cursor, y) : 0;
+      lines.push(pl);
       bottom = Math.max(bottom, y + line.vertsize);
       cursor = y + line.vertsize + line.spacing;
     }

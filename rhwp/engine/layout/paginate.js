@@ -8,6 +8,7 @@
 
 import { layoutPara } from './para.js';
 import { placeBlock } from './flow.js';
+import { tableParts, runsOnFrom } from './table-split.js';
 import { columnDefOf, createZone, storedColumnStart, zoneSeparators } from './columns.js';
 import { paraShapeOf } from '../model.js';
 import { footnoteTracker, noteShape } from './notes.js';
@@ -57,6 +58,7 @@ export function paginateSection(ctx, section, endNotes = []) {
   let drift = 0; // actual minus stored position on this page
   let lastSeg = null; // stored segment of the last stored line placed
   let edited = false; // a paragraph laid out afresh came since the last stored line
+  let carried = false; // the line before held a table carried over pages
   const advance = () => {
     if (col < zone.cols.length - 1) col++;
     else newPage();
@@ -103,7 +105,13 @@ export function paginateSection(ctx, section, endNotes = []) {
         // Some writers store a later column set's lines from the page's top.
         if (!zone.used && zone.top > 0 && lastSeg === null && sv >= zone.top) zone.origin = 0;
         const back = storedColumnStart(seg, lastSeg);
-        if (back && !edited && drift === 0) {
+        if (carried) {
+          // After a table carried over pages here: on from its end (the
+          // stored page break it held is behind us).
+          ly = back ? Math.max(sv, y) : y;
+          drift = ly - sv;
+          edited = false;
+        } else if (back && !edited && drift === 0) {
           // The author's column (or page) break.
           advance();
           ly = sv;
@@ -118,14 +126,16 @@ export function paginateSection(ctx, section, endNotes = []) {
         }
         lastSeg = seg;
       } else {
-        ly = li === 0 ? top : y;
+        ly = li === 0 ? (carried ? y : top) : y;
         edited = true;
       }
+      carried = false;
       // Lines at their stored place keep the author's breaks, which left
       // room for the page's footnotes already.
       const fresh = feet.ofLine(lay, line, para, zone.cols[col].w);
       const room = line.storedVert == null || drift !== 0 ? feet.room(page, col, fresh) : 0;
-      if (zone.origin + ly + line.vertsize > body.height - room && (page.lines.length || col > 0) && zone.origin + ly > 0) {
+      if (zone.origin + ly + line.vertsize > body.height - room && (page.lines.length || col > 0) && zone.origin + ly > 0
+        && !runsOnFrom(lay, li, zone.origin + ly, body.height - room)) {
         // A column set begun low on the page whose first line does not fit
         // moves to the next page whole (its other columns are no taller).
         if (zone.top > 0 && zone.origin + ly <= zone.top) { newPage(); y = 0; } else advance();
@@ -139,12 +149,26 @@ export function paginateSection(ctx, section, endNotes = []) {
       if (endIndex === 0 && li === 0) page.endNoteLine = { x, y: entry.y - endShape.spacing.below, width: zone.cols[col].w };
       // Where the text before this paragraph ended: a table placed from the
       // paragraph may stand between the two.
-      if (li === 0) entry.flowTop = body.y + zone.origin + (page !== startPage || col !== startCol || !page.lines.length ? 0 : Math.min(ly, flowEnd));
+      if (li === 0) entry.flowTop = page !== startPage || col !== startCol || !page.lines.length ? body.y + zone.top : body.y + zone.origin + Math.min(ly, flowEnd);
       page.lines.push(entry);
       page.paras.add(para);
       zone.used = true;
       y = ly + line.vertsize + line.spacing;
       zone.bottom = Math.max(zone.bottom, zone.origin + y);
+      // A table taller than the room left runs on over the next pages.
+      const parts = tableParts(entry, body.y + body.height - room, body.height);
+      if (parts) {
+        entry.slice = parts[0];
+        for (let k = 1; k < parts.length; k++) {
+          advance();
+          page.lines.push({ para, lay, li, x: body.x + zone.cols[col].x, y: body.y + zone.top, slice: parts[k] });
+          page.paras.add(para);
+          zone.used = true;
+        }
+        y = zone.top - zone.origin + parts[parts.length - 1].end;
+        zone.bottom = Math.max(zone.bottom, zone.origin + y);
+        carried = true;
+      }
     }
     y += lay.next;
     zone.bottom = Math.max(zone.bottom, zone.origin + y);

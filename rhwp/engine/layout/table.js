@@ -65,11 +65,11 @@ function cellMargin(cell, w) {
 /** Rows the table repeats at the top of each page it continues on (0 when none). */
 function headerRows(table, cells, rows) {
   if (!table.repeatHeader) return 0;
+  // The rows from the top whose cells are marked as heading cells (the
+  // setting is on by default; a table without such cells repeats nothing).
   let n = 0;
-  while (n < rows && cells.some((c) => c.row === n && c.header)) n++;
-  if (n > 0) return n;
-  // Files that mark no cell take the first row as the heading.
-  return cells.some((c) => c.header) ? 0 : Math.min(1, rows - 1);
+  while (n < rows - 1 && cells.some((c) => c.row === n && c.header)) n++;
+  return n;
 }
 
 /**
