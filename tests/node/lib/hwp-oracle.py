@@ -185,23 +185,44 @@ def hwp_lines(path):
         pg.section(1, height)
         # Body paragraphs with their text, line segments and the column
         # count a column definition among their controls sets.
+        # A table the author's program carried over pages shows it in its
+        # cells: a cell line above the one before it starts the next page.
         paras = []
+        in_table = False; cell_prev = None; cell_breaks = 0
         for tag, level, body in recs:
             if tag == 66 and level == 0:
-                paras.append({'breaks': body[11] if len(body) > 11 else 0, 'units': [], 'segs': b'', 'cols': 0})
+                paras.append({'breaks': body[11] if len(body) > 11 else 0, 'units': [], 'segs': b'', 'cols': 0, 'carried': 0})
+                in_table = False
             elif paras and level == 1:
                 if tag == 67: paras[-1]['units'] = hwp5_units(body)
                 elif tag == 69: paras[-1]['segs'] = body
                 elif tag == 71 and body[:4] == b'dloc' and len(body) >= 6:
                     paras[-1]['cols'] = max(1, (struct.unpack_from('<H', body, 4)[0] >> 2) & 0xff)
+                if tag == 71:
+                    in_table = body[:4] == b' lbt'; cell_prev = None; cell_breaks = 0
+            elif paras and in_table and level == 2 and tag == 72:
+                cell_prev = None; cell_breaks = 0
+            elif paras and in_table and level == 3 and tag == 69:
+                for k in range(len(body) // 36):
+                    v = struct.unpack_from('<i', body, k * 36 + 4)[0]
+                    if cell_prev is not None and v < cell_prev:
+                        cell_breaks += 1
+                        paras[-1]['carried'] = max(paras[-1]['carried'], cell_breaks)
+                    cell_prev = v
+        pending = 0
         for para in paras:
             b = para['breaks']
             pg.para(b & 4, b & 8, b & 2, para['cols'])
+            if pending and para['segs']:
+                # The lines after a carried table are on its last page.
+                pg.page += pending; pending = 0; pg.prev = None
             body = para['segs']
             segs = [struct.unpack_from('<IiiiiiiiI', body, k * 36) for k in range(len(body) // 36)]
             for k, v in enumerate(segs):
                 end = segs[k + 1][0] if k + 1 < len(segs) else 1 << 30
                 pg.line(v[1], v[2], v[5], v[6], top, v[4], first_word(para['units'], v[0], end))
+            pending = max(pending, para['carried'])
+        pg.page += pending
     return {'pages': pg.page + 1, 'lines': pg.lines}
 
 def records_levels(data):
