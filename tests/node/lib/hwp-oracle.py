@@ -186,9 +186,10 @@ def hwp_lines(path):
         # Body paragraphs with their text, line segments and the column
         # count a column definition among their controls sets.
         # A table the author's program carried over pages shows it in its
-        # cells: a cell line above the one before it starts the next page.
+        # cells: a cell line above the one before it starts the next page
+        # (unless the cell sets columns of its own).
         paras = []
-        in_table = False; cell_prev = None; cell_breaks = 0
+        in_table = False; cell_prev = None; cell_breaks = 0; cell_cols = False
         for tag, level, body in recs:
             if tag == 66 and level == 0:
                 paras.append({'breaks': body[11] if len(body) > 11 else 0, 'units': [], 'segs': b'', 'cols': 0, 'carried': 0})
@@ -199,16 +200,18 @@ def hwp_lines(path):
                 elif tag == 71 and body[:4] == b'dloc' and len(body) >= 6:
                     paras[-1]['cols'] = max(1, (struct.unpack_from('<H', body, 4)[0] >> 2) & 0xff)
                 if tag == 71:
-                    in_table = body[:4] == b' lbt'; cell_prev = None; cell_breaks = 0
+                    in_table = body[:4] == b' lbt'; cell_prev = None; cell_breaks = 0; cell_cols = False
             elif paras and in_table and level == 2 and tag == 72:
-                cell_prev = None; cell_breaks = 0
+                cell_prev = None; cell_breaks = 0; cell_cols = False
             elif paras and in_table and level == 3 and tag == 69:
                 for k in range(len(body) // 36):
                     v = struct.unpack_from('<i', body, k * 36 + 4)[0]
-                    if cell_prev is not None and v < cell_prev:
+                    if cell_prev is not None and v < cell_prev and not cell_cols:
                         cell_breaks += 1
                         paras[-1]['carried'] = max(paras[-1]['carried'], cell_breaks)
                     cell_prev = v
+            elif paras and in_table and level == 3 and tag == 71 and body[:4] == b'dloc':
+                cell_cols = True
         pending = 0
         for para in paras:
             b = para['breaks']
