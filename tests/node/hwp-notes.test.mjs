@@ -28,5 +28,6 @@ test('a warning no rule names is still said, and each key once in a fixed order'
   // A picture kept but not drawn is not one missing from the file.
   assert.deepEqual(readerNotes(['a picture in WMF form is kept but shown as an empty frame', 'a drawing object with 2000000 points is refused']),
     ['pictureFrames', 'objects']);
+  assert.deepEqual(readerNotes(['a control (text with a note above it) is kept but not drawn']), ['objects']);
   assert.deepEqual(readerNotes(undefined), []);
 });

@@ -1,5 +1,5 @@
-// Form controls, equations, charts and OLE objects of real documents of
-// both formats: drawn as the document shows them, their captions, values
+// Form controls, equations, composed characters, charts and OLE objects of
+// real documents of both formats: drawn as the document shows them, their captions, values
 // and scripts as real text in Save as PDF, the rest as empty frames with a
 // note for the user; editing beside them saves and reopens.
 import { test } from 'node:test';
@@ -30,6 +30,8 @@ test('form captions and values, and equation scripts, reach Save as PDF as text'
     // an edit box's value
     ['hwpx/hwpxlib__SimpleEdit.hwpx', ['1234']],
     ['hwpx/hwpxlib__SimpleEquation.hwpx', ['123/(123√3466)']],
+    // characters drawn over each other, said as text
+    ['hwpx/hwpxlib__SimpleCompose.hwpx', ['12', 'AO']],
     ['hwpx/hwpmcp__math-001.hwpx', ['a_4/a_2+a_2/a_1=30', '{a_n}']],
     ['hwp/hwpmcp__eq-01.hwp', ['평점=입찰가격평가 배점한도×(최저입찰가격/해당입찰가격)']],
   ];

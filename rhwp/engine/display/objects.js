@@ -170,6 +170,18 @@ function drawEquation(ctx, out, eq, cs, x, y, w, h, baseY) {
   drawText(ctx, out, text, cs, x + (w - drawn) / 2, base, eq.color, opt);
 }
 
+// Text set like a character: the main text on the line's baseline, a note
+// at half its size centred above (or below) it.
+function drawTextObject(ctx, out, t, cs, x, y, baseY) {
+  const size = styleOf(ctx.doc, cs < 0 ? 0 : cs).slot('hangul').size;
+  const base = baseY != null ? baseY : y + size * 0.85;
+  const w = drawText(ctx, out, t.main, cs, x, base, null);
+  if (!t.sub) return;
+  const opt = { size: size / 2 };
+  const sw = textWidth(ctx, t.sub, cs, opt);
+  drawText(ctx, out, t.sub, cs, x + (w - sw) / 2, t.subBelow ? base + size * 0.55 : base - size * 0.95, null, opt);
+}
+
 /**
  * Draws an embedded object whose box (outer size, HWPUNIT) starts at x, y.
  * `baseY` is the line's baseline for an object set like a character (an
@@ -178,7 +190,8 @@ function drawEquation(ctx, out, eq, cs, x, y, w, h, baseY) {
 export function emitEmbedded(ctx, out, obj, cs, x, y, baseY) {
   const w = obj.width | 0;
   const h = obj.height | 0;
-  if (obj.kind === 'form' && obj.form) drawForm(ctx, out, obj.form, x, y, w, h);
+  if (obj.kind === 'text' && obj.text) drawTextObject(ctx, out, obj.text, cs, x, y, baseY);
+  else if (obj.kind === 'form' && obj.form) drawForm(ctx, out, obj.form, x, y, w, h);
   else if (obj.kind === 'equation' && obj.equation) drawEquation(ctx, out, obj.equation, cs, x, y, w, h, baseY);
   else rect(out, x, y, w, h, null, '#999999', 0.5);
 }

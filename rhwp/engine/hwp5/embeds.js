@@ -108,6 +108,9 @@ function readEquation(node) {
   return { script, size: size > 0 && size < 100000 ? size : 1000, color, baseline, font: '' };
 }
 
+// Controls with visible content the display does not draw yet.
+const UNDRAWN = { tdut: 'text with a note above it', tcps: 'characters drawn over each other' };
+
 /**
  * The EmbeddedObject of a control node (form control, equation, OLE object
  * drawn as an empty frame), or null for every other control. `warnings`
@@ -115,12 +118,15 @@ function readEquation(node) {
  */
 export function readEmbedded(node, warnings) {
   const id = node.id.trim();
+  if (UNDRAWN[id] && warnings.length < 1000) warnings.push(`a control (${UNDRAWN[id]}) is kept but not drawn`);
   let kind = null;
   if (id === 'form') kind = 'form';
   else if (id === 'eqed') kind = 'equation';
   else if (id === 'gso') {
     const comp = findRec(node.items, TAG.SHAPE_COMPONENT);
-    if (comp && comp.body.length >= 4 && new Reader(comp.body).u32() === 0x246f6c65) kind = 'ole'; // '$ole'
+    const code = comp && comp.body.length >= 4 ? new Reader(comp.body).u32() : 0;
+    if (code === 0x246f6c65) kind = 'ole'; // '$ole'
+    else if (code === 0x24746174) kind = 'textart'; // '$tat'
   }
   if (!kind || node.rec.body.length < 36) return null;
   const common = parseObjectCommon(node.rec.body);
@@ -131,6 +137,8 @@ export function readEmbedded(node, warnings) {
   } else if (kind === 'equation') {
     out.equation = readEquation(node);
     if (!out.equation) return null;
-  } else if (warnings.length < 1000) warnings.push('an embedded OLE object is kept but shown as an empty frame');
+  } else if (warnings.length < 1000) {
+    warnings.push(kind === 'ole' ? 'an embedded OLE object is kept but shown as an empty frame' : 'a drawing object (text art) is kept but shown as an empty frame');
+  }
   return out;
 }

@@ -7,7 +7,12 @@ import { child, childrenNamed, intAttr, boolAttr, strAttr, textContent } from '.
 import { colorOf } from './header.js';
 
 export const FORM_CONTROLS = new Set(['btn', 'checkBtn', 'radioBtn', 'comboBox', 'listBox', 'edit', 'scrollBar']);
-const EMBEDDED = new Set([...FORM_CONTROLS, 'equation', 'chart', 'ole']);
+// Characters drawn over each other (hp:compose) and text with a note above
+// or below it (hp:dutmal): said as text set like a character.
+const TEXT_OBJECTS = new Set(['compose', 'dutmal']);
+// Objects kept but not drawn: an empty frame at their place.
+const FRAMES = new Set(['textart', 'video']);
+const EMBEDDED = new Set([...FORM_CONTROLS, ...TEXT_OBJECTS, ...FRAMES, 'equation', 'chart', 'ole']);
 
 // A list box or combo box lists at most this many items (the rest are not
 // drawn: a list box shows a few rows anyway).
@@ -81,6 +86,15 @@ function formOf(el) {
 export function readEmbedded(el, warn) {
   const obj = el.local === 'switch' ? chooseSwitch(el) : el;
   if (!obj) return null;
+  if (TEXT_OBJECTS.has(obj.local)) {
+    const main = obj.local === 'compose' ? strAttr(obj, 'composeText') : textContent(child(obj, 'mainText') || { children: [] });
+    const sub = obj.local === 'dutmal' ? textContent(child(obj, 'subText') || { children: [] }) : '';
+    return {
+      kind: 'text', width: 0, height: 0, outMargin: { left: 0, right: 0, top: 0, bottom: 0 },
+      pos: { treatAsChar: true, vertRelTo: 'PARA', horzRelTo: 'PARA', vertAlign: 'TOP', horzAlign: 'LEFT', vertOffset: 0, horzOffset: 0, textWrap: 'TOP_AND_BOTTOM' },
+      text: { main: cut(main), sub: cut(sub), subBelow: strAttr(obj, 'posType', 'TOP') === 'BOTTOM' },
+    };
+  }
   const sz = child(obj, 'sz');
   const out = {
     kind: FORM_CONTROLS.has(obj.local) ? 'form' : obj.local,
@@ -99,6 +113,7 @@ export function readEmbedded(el, warn) {
       font: strAttr(obj, 'font'),
     };
   } else if (out.kind === 'chart') warn('a chart is kept but shown as an empty frame');
+  else if (FRAMES.has(out.kind)) warn(`a drawing object (${out.kind}) is kept but shown as an empty frame`);
   else warn('an embedded OLE object is kept but shown as an empty frame');
   return out;
 }

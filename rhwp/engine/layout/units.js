@@ -127,7 +127,7 @@ export function paraUnits(doc, fonts, para) {
       units.push({ k: 'br', cs, pos, ch: '\n', f: styleOf(doc, cs).slot('hangul'), w: 0, run: r });
       pos += 1;
     } else if (run.type === 'table' || run.type === 'picture' || isEmbeddedRun(run) || isShapeRun(run)) {
-      const size = objectSize(run);
+      const size = isEmbeddedRun(run) && run.object.kind === 'text' ? textObjectSize(doc, fonts, run) : objectSize(run);
       const place = run.type === 'picture' ? (run.pic || {}).pos : run.type === 'table' ? (run.table || {}).pos : (run.object || run.shape).pos;
       // Objects not set like a character sit at their own offsets: they take
       // no room in the line (the stored lines already flow around them).
@@ -145,6 +145,18 @@ export function paraUnits(doc, fonts, para) {
 /** A form control, equation, chart or OLE object: drawn with its own size. */
 export function isEmbeddedRun(run) {
   return run.type === 'ctrl' && !!run.object && !run.deleted;
+}
+
+/**
+ * Size of text set like a character (characters drawn over each other, a
+ * word with its note above): the main text's width in the run's shape, one
+ * line high.
+ */
+export function textObjectSize(doc, fonts, run) {
+  const st = styleOf(doc, run.charShape | 0);
+  let width = 0;
+  for (const ch of Array.from(run.object.text.main || '').slice(0, 200)) width += charWidth(fonts, st.slot(langOf(ch.codePointAt(0))), ch.codePointAt(0));
+  return { width, height: st.slot('hangul').size };
 }
 
 /** Outer size of an inline table or picture in HWPUNIT. */
