@@ -172,6 +172,9 @@ test('corpus: the paragraph heads of the numbering and bullet samples, in docume
   const outline = hwp.filter((l) => /^[ivxlc]+\. \d+$/.test(l));
   assert.equal(outline.length, 100);
   for (const n of [1, 4, 9, 14, 40, 49, 99, 100]) assert.equal(outline[n - 1], `${formatNumber(n, 'ROMAN_SMALL')}. ${n}`);
+  // Its text boxes hold lists of their own (the text skips 9; the numbers do not).
+  const box = hwp.filter((l) => /^\d+\. \d+$/.test(l));
+  assert.deepEqual(box, [1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16].map((t, i) => `${i + 1}. ${t}`));
 
   // Headings in table cells: outline level 1 (a numbering of the older
   // layout, which stores no start per level: each starts at 1) and a
