@@ -172,6 +172,17 @@ test('a character no font has is drawn as an outline and the rest of the run sta
   assert.match(pdfFontNote(report, 'en'), /characters no font has: 2$/);
 });
 
+test('characters one font lacks and another has stay the characters written: a middle dot between Hangul is no full stop', async () => {
+  // U+2024 and U+2027 are in the symbol font only, the Hangul in Nanum only.
+  const svg = page(`<text x="10" y="50" font-family="'바탕', 'NanumMyeongjo', serif" font-size="20">의견(찬\u2024반 여부)</text>
+    <text x="10" y="90" font-size="20">체험\u2027활용</text>`);
+  const { file, report } = await makePdf([svg]);
+  const text = run('pdftotext', file, '-');
+  assert.match(text, /의견\(찬\u2024반 여부\)/);
+  assert.match(text, /체험\u2027활용/);
+  assert.equal(report.outlined, 0);
+});
+
 // Pixels of a page rendered by poppler at 18 dpi (PPM).
 function pixels(file) {
   const ppm = execFileSync('pdftoppm', ['-r', '18', '-f', '1', '-l', '1', file]);

@@ -256,8 +256,10 @@ export function pdfFontSet(localMap, useLocal, opts = {}) {
   }
 
   // For a run no font covers whole: the candidate (symbol fonts included)
-  // that has the most of its characters, with has(codePoint) and take(text)
-  // to record the characters it shows; null when none has any.
+  // that has the most of its characters, with has(codePoint), fontFor(
+  // codePoint) (that candidate, another that has the character, or null)
+  // and take(text, candidate) to record the characters shown; null when
+  // none has any.
   async function pickPartial(attr, bold, str) {
     const cps = neededCodePoints(str);
     const list = [...await candidates(attr, bold)];
@@ -273,7 +275,14 @@ export function pdfFontSet(localMap, useLocal, opts = {}) {
     }
     if (!best) return null;
     const has = (cp) => best.obj.font.hasGlyphForCodePoint(cp);
-    return { cand: best, has, take: (text) => take(best, neededCodePoints(text).filter(has)) };
+    // A character the best lacks is shown by the first other font that
+    // has it (a middle dot in a symbol font), null when none has.
+    const others = list.filter((c) => c !== best);
+    const fontFor = (cp) => (has(cp) ? best : others.find((c) => c.obj.font.hasGlyphForCodePoint(cp)) || null);
+    return {
+      cand: best, has, fontFor,
+      take: (text, c = best) => take(c, neededCodePoints(text).filter((cp) => c.obj.font.hasGlyphForCodePoint(cp))),
+    };
   }
 
   return {

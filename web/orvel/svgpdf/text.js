@@ -38,16 +38,18 @@ export function fitLength(target, natural, chars, size, adjust) {
   return out;
 }
 
-// Pieces of a run: [{text, outline}] where outline pieces are characters
-// `has` says no; neighbours of one kind are joined.
-function pieces(str, has) {
+// Pieces of a run: [{text, cand, outline}] by the font each character is
+// shown in (fontFor: code point → candidate or null); outline pieces are
+// characters no font has. Spaces stay with the piece before them;
+// neighbours in one font are joined.
+function pieces(str, fontFor, first) {
   const out = [];
   for (const ch of str) {
     const c = ch.codePointAt(0);
-    const outline = c > 32 && !has(c);
     const last = out[out.length - 1];
-    if (last && last.outline === outline) last.text += ch;
-    else out.push({ text: ch, outline });
+    const cand = c > 32 ? fontFor(c) : (last && last.cand) || first;
+    if (last && last.cand === cand) last.text += ch;
+    else out.push({ text: ch, cand, outline: !cand });
   }
   return out;
 }
@@ -93,9 +95,14 @@ export async function textParts(ctx, el, inh, p, parts) {
   const fonts = ctx.fonts;
 
   let cand = await fonts.pick(family, bold, str);
+  let part = null;
   if (!cand) {
+    // Several fonts that show every character between them keep the text
+    // as written; only else do compatibility forms stand in for it.
+    part = await fonts.pickPartial(family, bold, str);
+    const whole = part && neededCodePoints(str).every((c) => part.fontFor(c));
     const nf = str.normalize('NFKC');
-    if (nf !== str) {
+    if (!whole && nf !== str) {
       cand = await fonts.pick(family, bold, nf);
       if (cand) str = nf;
     }
@@ -113,14 +120,14 @@ export async function textParts(ctx, el, inh, p, parts) {
     return;
   }
 
-  // Some characters no font has: the font that covers the most of the run
-  // shows those it can, the rest are outlines.
-  const part = await fonts.pickPartial(family, bold, str);
+  // No one font has every character: the font that covers the most of the
+  // run shows those it can, other fonts those they have, the rest are
+  // outlines.
   const noto = await fonts.noto();
-  const list = part ? pieces(str, (c) => part.has(c)) : [{ text: str, outline: true }];
+  const list = part ? pieces(str, (c) => part.fontFor(c), part.cand) : [{ text: str, cand: null, outline: true }];
   const s = size;
   const widthOf = (pc) => {
-    if (!pc.outline) return (advanceOf(part.cand.obj.font, pc.text) / part.cand.obj.font.unitsPerEm) * s;
+    if (!pc.outline) return (advanceOf(pc.cand.obj.font, pc.text) / pc.cand.obj.font.unitsPerEm) * s;
     return noto ? (advanceOf(noto.font, pc.text) / noto.font.unitsPerEm) * s : 0;
   };
   const natural = list.reduce((w, pc) => w + widthOf(pc), 0);
@@ -131,8 +138,8 @@ export async function textParts(ctx, el, inh, p, parts) {
     const w = widthOf(pc) * h;
     const chars = [...pc.text].length;
     if (!pc.outline) {
-      part.take(pc.text);
-      parts.push({ text: true, obj: part.cand.obj, str: pc.text, size, x: at, y, scale: 100 * h, spacing: 0, italic, paint: p, synthBold: part.cand.synthBold, filled, stroked });
+      part.take(pc.text, pc.cand);
+      parts.push({ text: true, obj: pc.cand.obj, str: pc.text, size, x: at, y, scale: 100 * h, spacing: 0, italic, paint: p, synthBold: pc.cand.synthBold, filled, stroked });
     } else if (!noto || !filled) {
       ctx.missing += neededCodePoints(pc.text).length;
     } else {
