@@ -222,3 +222,30 @@ test('a later column set stored from the page top is placed where stored, not be
   assert.equal(right.y, left.y, 'the second column starts at the top of the set');
   assert.ok(right.x > left.x + 20000);
 });
+
+test('columns laid out afresh are balanced where a new column set follows and at the end of a balanced section', async () => {
+  for (const [type, tail] of [['NEWSPAPER', true], ['BALANCED_NEWSPAPER', false]]) {
+    const zip = await headerFooterPackage();
+    let sec = await zip.file('Contents/section0.xml').async('string');
+    // No stored line segments: the text is laid out by the editor.
+    const para = (ctrl, text) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run></hp:p>`;
+    const cols = (n) => `<hp:ctrl><hp:colPr id="" type="${type}" layout="LEFT" colCount="${n}" sameSz="1" sameGap="2268"/></hp:ctrl>`;
+    let body = para(cols(2), '줄0');
+    for (let i = 1; i < 10; i++) body += para('', '줄' + i);
+    if (tail) body += para(cols(1), '아래');
+    sec = sec.replace('</hs:sec>', body + '</hs:sec>');
+    zip.file('Contents/section0.xml', sec);
+    const ed = await openDocument(await zip.generateAsync({ type: 'uint8array' }), 'balance.hwpx');
+    const lines = ed.pages[0].lines.filter((l) => /^줄/.test(paraText(l.para)));
+    const xs = [...new Set(lines.map((l) => l.x))].sort((a, b) => a - b);
+    assert.equal(xs.length, 2, `${type}: two columns used`);
+    assert.deepEqual(xs.map((x) => lines.filter((l) => l.x === x).length), [5, 5], `${type}: five lines each`);
+    assert.equal(paraText(lines.find((l) => l.x === xs[1]).para), '줄5', `${type}: the second column goes on from the first`);
+    if (tail) {
+      const below = ed.pages[0].lines.find((l) => paraText(l.para) === '아래');
+      const last = Math.max(...lines.map((l) => l.y));
+      assert.ok(below.y > last && below.y - last < 4000, `${type}: the next set starts under the balanced columns`);
+      assert.equal(below.x, ed.pages[0].body.x);
+    }
+  }
+});

@@ -81,3 +81,39 @@ export function zoneSeparators(zone, body) {
   }
   return out;
 }
+
+/**
+ * Evens out the columns of a set that ends on this page with its text laid
+ * out afresh (a balanced set at the section's end, or any set a new column
+ * definition follows on the same page): the set's lines are dealt out
+ * again so each column holds about the same height. Lines keep their
+ * distances within a column; each column starts at the set's top. Sets of
+ * unequal widths and pages with footnotes are left as they are.
+ * `from` is the index of the set's first line in page.lines on this page.
+ */
+export function balanceZone(page, zone, from, body) {
+  const n = zone.cols.length;
+  const entries = page.lines.slice(from);
+  if (n < 2 || entries.length < 2 || (page.footnotes && page.footnotes.length)) return;
+  if (zone.cols.some((c) => Math.abs(c.w - zone.cols[0].w) > 2)) return;
+  const pitch = entries.map((e, i) => {
+    const line = e.lay.lines[e.li];
+    const next = entries[i + 1];
+    const own = line.vertsize + line.spacing;
+    return next && next.x === e.x && next.y > e.y ? Math.max(own, next.y - e.y) : own;
+  });
+  const total = pitch.reduce((a, b) => a + b, 0);
+  const target = total / n;
+  let col = 0;
+  let y = 0;
+  let bottom = 0;
+  entries.forEach((e, i) => {
+    if (col < n - 1 && y > 0 && y + pitch[i] / 2 > target) { col++; y = 0; }
+    e.x = body.x + zone.cols[col].x;
+    e.y = body.y + zone.top + y;
+    if (e.flowTop != null) e.flowTop = e.y;
+    y += pitch[i];
+    bottom = Math.max(bottom, y);
+  });
+  zone.bottom = zone.top + bottom;
+}

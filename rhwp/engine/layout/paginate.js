@@ -9,7 +9,7 @@
 import { layoutPara } from './para.js';
 import { placeBlock } from './flow.js';
 import { tableParts, runsOnFrom } from './table-split.js';
-import { columnDefOf, createZone, storedColumnStart, zoneSeparators } from './columns.js';
+import { balanceZone, columnDefOf, createZone, storedColumnStart, zoneSeparators } from './columns.js';
 import { paraShapeOf } from '../model.js';
 import { footnoteTracker, noteShape } from './notes.js';
 
@@ -41,9 +41,10 @@ export function paginateSection(ctx, section, endNotes = []) {
   let zone = createZone(section.columns, body, 0);
   let col = 0;
   // A zone's extent on its page, for the separator lines between its columns.
-  const closeZone = (full) => {
+  const closeZone = (full, balance = false) => {
     if (!zone.used) return;
     if (full) zone.bottom = body.height;
+    else if (balance && zone.flowed) balanceZone(page, zone, zone.from, body);
     if (page) for (const s of zoneSeparators(zone, body)) page.separators.push(s);
   };
   const newPage = (full = true) => {
@@ -52,6 +53,7 @@ export function paginateSection(ctx, section, endNotes = []) {
     pages.push(page);
     col = 0;
     zone = createZone(zone.def, body, 0);
+    zone.from = 0;
   };
   newPage();
   let y = 0; // next line's top inside the column, from the zone's origin
@@ -85,9 +87,10 @@ export function paginateSection(ctx, section, endNotes = []) {
     }
     if (def && p > 0) {
       // A new set of columns below everything the page holds so far.
+      closeZone(false, true);
       const top = page.lines.length ? zone.bottom : 0;
-      closeZone(false);
       zone = createZone(def, body, top);
+      zone.from = page.lines.length;
       col = 0; y = 0; drift = 0; lastSeg = null; edited = false;
     }
     const lay = layoutPara(ctx, para, zone.cols[col].w);
@@ -151,6 +154,7 @@ export function paginateSection(ctx, section, endNotes = []) {
       // paragraph may stand between the two.
       if (li === 0) entry.flowTop = page !== startPage || col !== startCol || !page.lines.length ? body.y + zone.top : body.y + zone.origin + Math.min(ly, flowEnd);
       page.lines.push(entry);
+      if (line.storedVert == null || drift !== 0) zone.flowed = true;
       page.paras.add(para);
       zone.used = true;
       y = ly + line.vertsize + line.spacing;
@@ -173,7 +177,7 @@ export function paginateSection(ctx, section, endNotes = []) {
     y += lay.next;
     zone.bottom = Math.max(zone.bottom, zone.origin + y);
   }
-  closeZone(false);
+  closeZone(false, zone.def && zone.def.type === 'BALANCED_NEWSPAPER');
   return pages;
 }
 
