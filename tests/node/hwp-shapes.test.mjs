@@ -260,14 +260,18 @@ test('hostile drawing objects are refused with a warning the user is told of, th
   for (let l = 39; l >= 0; l--) nested = l ? shapeXml({ kind: 'container', level: l, inner: nested }) : shapeXml({ kind: 'container', x: 6000, y: 40000, w: 8000, h: 6000, inner: nested });
   const ed = await openDocument(await hwpxWithShapes(
     shapeXml({ kind: 'polygon', x: 6000, y: 20000, w: 8000, h: 6000, fill: '#000000', geom: many }) + nested
-    + shapeXml({ kind: 'rect', x: 20000, y: 20000, w: 8000, h: 6000, fill: '#00ff00', geom: '' })), 'hostile.hwpx');
+    + shapeXml({ kind: 'rect', x: 20000, y: 20000, w: 8000, h: 6000, fill: '#00ff00', geom: '' })
+    // A kind the display does not draw.
+    + shapeXml({ kind: 'textart', x: 34000, y: 20000, w: 8000, h: 6000 })), 'hostile.hwpx');
   for (const list of [warnings, ed.warnings]) {
     assert.ok(list.some((w) => /drawing object with \d+ points is not drawn/.test(w)), list.join('; '));
     assert.ok(list.some((w) => /drawing objects grouped too deep/.test(w)), list.join('; '));
     assert.deepEqual(readerNotes(list), ['objects']);
   }
+  assert.ok(ed.warnings.some((w) => /drawing object of kind “textart” is shown as an empty frame/.test(w)));
   const paths = ed.displayList(0).items.filter((it) => it.t === 'path');
   assert.ok(paths.some((p) => p.fill === '#00ff00'), 'the sound object is drawn');
+  assert.ok(paths.some((p) => p.dash && p.stroke === '#999999' && p.d.startsWith('M453.33 266.67')), 'the undrawn kind leaves its frame');
   assert.ok(!paths.some((p) => p.fill === '#000000'), 'the refused one is not');
 });
 

@@ -141,7 +141,6 @@ function shapeIo(ctx, hits, depth) {
   return {
     drawLines: (out, block, x, y, where) => { if (depth < 16) emitBlock(ctx, out, hits, block, x, y, depth + 1, where); },
     picture: (items, pic, w, h, x = 0, y = 0) => emitPicture(ctx, items, pic, x, y, w, h),
-    unseen: () => {},
   };
 }
 

@@ -196,7 +196,11 @@ function leafItems(ctx, io, out, shape, ox, oy, where) {
       if (tail) out.push(tail);
     }
   } else if (shape.kind !== 'container') {
-    io.unseen(shape);
+    // A kind not drawn (the reader warned): its frame, so the place is not blank.
+    const sc = shape.xform || {};
+    const w = sc.orgWidth || shape.width | 0;
+    const h = sc.orgHeight || shape.height | 0;
+    if (w > 0 && h > 0) out.push({ t: 'path', d: pathData([['M', 0, 0], ['L', w, 0], ['L', w, h], ['L', 0, h], ['Z']], m, ox, oy), fill: null, stroke: '#999999', sw: 0.5, dash: '3 2' });
   }
   if (shape.textBox && shape.textBox.paras && shape.textBox.paras.length) {
     const f = textFrame(shape);
@@ -241,8 +245,7 @@ function drawTree(ctx, io, out, shape, ox, oy, where, depth) {
 /**
  * Draws a placed drawing object whose box's top left is (x, y), HWPUNIT on
  * the page. io: {drawLines(out, block, x, y, where), picture(out, pic, w, h,
- * x = 0, y = 0), unseen(shape)} — the page's own text and picture emitting,
- * and where to report a kind it cannot draw.
+ * x = 0, y = 0)} — the page's own text and picture emitting.
  */
 export function emitShape(ctx, out, shape, x, y, io, where) {
   drawTree(ctx, io, out, shape, x, y, where, 0);

@@ -19,6 +19,8 @@ export const MAX_POINTS = 100000;
 
 const KINDS = { $rec: 'rect', $lin: 'line', $ell: 'ellipse', $arc: 'arc', $pol: 'polygon', $cur: 'curve', $con: 'container',
   $pic: 'picture', $ole: 'ole' };
+// Kinds the display draws; any other becomes an empty frame and a warning.
+const DRAWN = new Set(['rect', 'line', 'ellipse', 'arc', 'polygon', 'curve', 'container', 'picture']);
 const TEXT_VALIGN = ['TOP', 'CENTER', 'BOTTOM'];
 const CAPTION_SIDE = ['LEFT', 'RIGHT', 'TOP', 'BOTTOM'];
 const ARC_TYPES = ['NORMAL', 'PIE', 'CHORD'];
@@ -143,7 +145,9 @@ export function readShape(node, warn) {
       }
       const sc = parseShapeComponent(it.body, it.level === topLevel);
       if (!sc) { warn('a drawing object component is cut short'); skipBelow = it.level; continue; }
-      const kind = KINDS[sc.kind] || sc.kind.trim();
+      const kind = KINDS[sc.kind] || sc.kind.replace(/[^\w$]/g, '');
+      // OLE objects at the top are the embedded-object reader's; one inside a group is a frame here.
+      if (!DRAWN.has(kind) && (kind !== 'ole' || parent)) warn(`a drawing object of kind “${kind}” is shown as an empty frame`);
       const shape = { kind, xform: sc, line: null, fill: null, fillImage: null, geom: null, textBox: null, children: kind === 'container' ? [] : null };
       if (kind !== 'container' && kind !== 'picture' && kind !== 'ole') {
         const lf = parseLineFill(it.body, sc.end);

@@ -10,7 +10,9 @@ import { averageColor } from '../shared/colors.js';
 
 export const MAX_SHAPE_DEPTH = 32;
 export const MAX_POINTS = 100000;
-export const SHAPE_KINDS = new Set(['rect', 'ellipse', 'arc', 'polygon', 'curve', 'line', 'connectLine', 'container']);
+export const SHAPE_KINDS = new Set(['rect', 'ellipse', 'arc', 'polygon', 'curve', 'line', 'connectLine', 'container', 'textart']);
+// Kinds read but not drawn: an empty frame and a warning.
+const FRAMED = new Set(['textart']);
 
 const pt = (el) => ({ x: intAttr(el, 'x'), y: intAttr(el, 'y') });
 
@@ -92,6 +94,7 @@ function member(el, depth, io, level) {
     shape.pic = io.picture(el);
     return shape;
   }
+  if (FRAMED.has(kind)) io.warn(`a drawing object of kind “${kind}” is shown as an empty frame`);
   if (kind !== 'container') {
     shape.line = readLineShape(el);
     shape.fill = fill.color || (fill.gradient ? averageColor(fill.gradient) : null);
