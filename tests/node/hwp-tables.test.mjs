@@ -215,3 +215,14 @@ test('a table taller than its page runs on to the next under its heading row; fi
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('a line that breaks before an inline table is not stretched across the column', async () => {
+  // "표끝" stands between two tables set like characters, each on a line of
+  // its own: the line keeps the two characters together.
+  const ed = await open('pyhwp__sample-5017.hwp');
+  const texts = ed.displayList(0).items.filter((i) => i.t === 'text');
+  const end = texts.find((i) => i.text === '끝');
+  const before = texts.find((i) => i.text === '표' && i.y === end.y);
+  assert.ok(before, '"표" on the line of "끝"');
+  assert.ok(Math.abs(end.x - (before.x + before.width)) < 2, `"끝" at ${end.x} right after "표" ending at ${before.x + before.width}`);
+});

@@ -126,7 +126,11 @@ export function layoutPara(ctx, para, width) {
     while (visEnd > start && (units[visEnd - 1].k === 'br' || (units[visEnd - 1].k === 'c' && /\s/.test(units[visEnd - 1].ch)))) visEnd--;
     let used = 0;
     for (let i = start; i < visEnd; i++) used += units[i].w;
-    const last = li === broken.length - 1 || (end > start && units[end - 1].k === 'br');
+    // A line that ends where an inline table or picture too wide for it
+    // begins is not stretched either (the author's program breaks there as
+    // at a line break).
+    const last = li === broken.length - 1 || (end > start && units[end - 1].k === 'br')
+      || (end < units.length && units[end].k === 'obj' && !units[end].float);
     let offset = 0;
     let extraPerSpace = 0;
     let extraPerChar = 0;
