@@ -13,7 +13,7 @@ test("the readers' warnings reach the opened editor and become note keys, for HW
     ['HWPX without picture data or mimetype', 'c.hwpx', hwpxWithoutPictureOrMimetype, ['pictures', 'repaired']],
     ['HWP without its picture streams', 'd.hwp', hwpWithoutPictures, ['pictures']],
     ['HWPX with a chart', 'e.hwpx', () => corpusFile('hwpx/hwpmcp__chart__원형__2차원원형.hwpx'), ['charts']],
-    ['HWP with an OLE object', 'f.hwp', () => corpusFile('hwp/hwpmcp__chart__원형__2차원원형.hwp'), ['embedded']],
+    ['HWP with a chart (an OLE storage holding its description)', 'f.hwp', () => corpusFile('hwp/hwpmcp__chart__원형__2차원원형.hwp'), ['charts']],
   ];
   for (const [label, name, make, keys] of cases) {
     const ed = await openDocument(await make(), name);

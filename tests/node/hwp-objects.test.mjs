@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import JSZip from 'jszip';
 import { openDocument, readerNotes } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
@@ -90,13 +91,23 @@ test('equation scripts read as one line of text', () => {
   for (const [label, script, want] of cases) assert.equal(equationText(script), want, label);
 });
 
+// The chart document with its chart left out of the choice it offers: only
+// the OLE stand-in remains.
+async function oleOnly() {
+  const zip = await JSZip.loadAsync(readCorpus('hwpx/hwpmcp__chart__원형__2차원원형.hwpx'));
+  const xml = await zip.file('Contents/section0.xml').async('string');
+  zip.file('Contents/section0.xml', xml.replace(/<hp:switch>.*?<hp:default>(.*?)<\/hp:default><\/hp:switch>/s, '$1'));
+  return zip.generateAsync({ type: 'uint8array' });
+}
+
 test('charts and OLE objects are empty frames at their place, and the note says so', async () => {
   const cases = [
     ['hwpx/hwpmcp__chart__원형__2차원원형.hwpx', ['charts']],
-    ['hwp/hwpmcp__chart__원형__2차원원형.hwp', ['embedded']],
+    ['hwp/hwpmcp__chart__원형__2차원원형.hwp', ['charts']],
+    ['an HWPX OLE object', ['embedded'], oleOnly],
   ];
-  for (const [name, keys] of cases) {
-    const ed = await openDocument(readCorpus(name), name);
+  for (const [name, keys, make] of cases) {
+    const ed = await openDocument(make ? await make() : readCorpus(name), name);
     assert.deepEqual(readerNotes(ed.warnings), keys, name);
     const frames = ed.displayList(0).items.filter((it) => it.t === 'rect' && it.stroke && !it.fill);
     assert.equal(frames.length, 1, name);

@@ -112,11 +112,12 @@ function readEquation(node) {
 const UNDRAWN = { tdut: 'text with a note above it', tcps: 'characters drawn over each other' };
 
 /**
- * The EmbeddedObject of a control node (form control, equation, OLE object
- * drawn as an empty frame), or null for every other control. `warnings`
- * hears what is not drawn as the document shows it.
+ * The EmbeddedObject of a control node (form control, equation, chart or
+ * other OLE object drawn as an empty frame), or null for every other
+ * control. `warnings` hears what is not drawn as the document shows it;
+ * `oleKindOf(binId)` tells a chart's storage ('chart') from others.
  */
-export function readEmbedded(node, warnings) {
+export function readEmbedded(node, warnings, oleKindOf = () => 'ole') {
   const id = node.id.trim();
   if (UNDRAWN[id] && warnings.length < 1000) warnings.push(`a control (${UNDRAWN[id]}) is kept but not drawn`);
   let kind = null;
@@ -125,7 +126,10 @@ export function readEmbedded(node, warnings) {
   else if (id === 'gso') {
     const comp = findRec(node.items, TAG.SHAPE_COMPONENT);
     const code = comp && comp.body.length >= 4 ? new Reader(comp.body).u32() : 0;
-    if (code === 0x246f6c65) kind = 'ole'; // '$ole'
+    if (code === 0x246f6c65) { // '$ole': the bin item of its storage follows the extent
+      const ole = findRec(node.items, TAG.SHAPE_COMPONENT_OLE);
+      kind = ole && ole.body.length >= 14 && oleKindOf(new Reader(ole.body, 12).u16()) === 'chart' ? 'chart' : 'ole';
+    }
     else if (code === 0x24746174) kind = 'textart'; // '$tat'
   }
   if (!kind || node.rec.body.length < 36) return null;
@@ -138,7 +142,8 @@ export function readEmbedded(node, warnings) {
     out.equation = readEquation(node);
     if (!out.equation) return null;
   } else if (warnings.length < 1000) {
-    warnings.push(kind === 'ole' ? 'an embedded OLE object is kept but shown as an empty frame' : 'a drawing object (text art) is kept but shown as an empty frame');
+    warnings.push(kind === 'ole' ? 'an embedded OLE object is kept but shown as an empty frame'
+      : kind === 'chart' ? 'a chart is kept but shown as an empty frame' : 'a drawing object (text art) is kept but shown as an empty frame');
   }
   return out;
 }

@@ -99,7 +99,7 @@ export function readHwp5(bytes) {
     const data = unpack(cfb.get(path), header.compressed, path);
     const recs = wrap(() => readRecords(data, path));
     const section = createSection();
-    const ctx = sectionContext(section, warnings);
+    const ctx = sectionContext(section, warnings, (id) => oleKind(cfb, header, info, id));
     const { paras, next } = wrap(() => parseParaList(recs, 0, recs.length ? recs[0].level : 0, ctx, 0));
     if (next < recs.length) warnings.push(path + ': ' + (recs.length - next) + ' trailing records kept as they are');
     section.paras = paras;
@@ -123,13 +123,32 @@ function wrap(fn) {
   }
 }
 
-function sectionContext(section, warnings) {
+// What an OLE object's storage holds: 'chart' when it carries a chart's
+// own description (an OOXMLChartContents stream), else 'ole'. Read only
+// for documents that have OLE objects; a storage that does not unpack is 'ole'.
+function oleKind(cfb, header, info, binId) {
+  const item = info.binItems[binId - 1];
+  if (!item || item.kind !== 2 || !item.binId) return 'ole';
+  const name = [binStreamName(item.binId, 'OLE'), binStreamName(item.binId, 'ole')].find((n) => cfb.has(n));
+  if (!name) return 'ole';
+  try {
+    const compressed = item.compress === 1 || (item.compress === 0 && header.compressed);
+    const data = compressed ? inflateRaw(cfb.get(name), MAX_STREAM) : cfb.get(name);
+    // The storage follows a 4-byte length.
+    const inner = readCfb(data.subarray(4), { lenient: true });
+    return inner.has('OOXMLChartContents') ? 'chart' : 'ole';
+  } catch {
+    return 'ole';
+  }
+}
+
+function sectionContext(section, warnings, oleKindOf) {
   let haveColumns = false;
   return {
     warnings,
     table: readTable,
     picture: readPicture,
-    embedded: (node) => readEmbedded(node, warnings),
+    embedded: (node) => readEmbedded(node, warnings, oleKindOf),
     control(node, run, para) {
       switch (node.id) {
         case 'secd': {
