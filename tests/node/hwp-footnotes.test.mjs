@@ -13,6 +13,8 @@ import JSZip from 'jszip';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { readCfb } from '../../rhwp/engine/shared/cfb.js';
+import { readHwp5, exportHwp } from '../../rhwp/engine/hwp5/index.js';
+import { hwp5ToHwpx } from '../../rhwp/engine/hwp5/to-hwpx.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { formatNoteNumber } from '../../rhwp/engine/layout/notes.js';
 import { PX } from '../../rhwp/engine/display/build.js';
@@ -227,6 +229,20 @@ test('typing in a footnote: a click puts the caret there, the note is laid out a
       for (const p of a.streams()) if (p !== 'BodyText/Section0') assert.deepEqual(b.get(p), a.get(p), label + ': ' + p + ' keeps its bytes');
     }
   }
+});
+
+test('saving in the other format carries the notes, their numbers and the section\'s note shapes', async () => {
+  const summary = (doc) => ({
+    notes: notesOf(doc).map((n) => [n.kind, n.number, n.paras.map(paraText), n.paras[0].runs.filter((r) => r.autoNum).map((r) => [r.autoNum.kind, r.autoNum.number])]),
+    shapes: doc.sections.map((s) => s.notes),
+  });
+  const fromHwp = readHwp5(corpusFile('hwp/hwpmcp__footnote-01.hwp')).value;
+  const asHwpx = await openDocument(await hwp5ToHwpx(fromHwp, { JSZip }), 'a.hwpx');
+  assert.deepEqual(summary(asHwpx.doc), summary(fromHwp), 'HWP saved as HWPX');
+  assert.equal(summary(fromHwp).notes.length, 9);
+  const fromHwpx = (await openDocument(await hwpxOf([['참조', { foot: '각주입니다.' }, { end: '미주입니다.' }]]), 'b.hwpx')).doc;
+  const asHwp = readHwp5(exportHwp(fromHwpx)).value;
+  assert.deepEqual(summary(asHwp), summary(fromHwpx), 'HWPX saved as HWP');
 });
 
 test('notes nested past the bound are kept unread with a warning', async () => {

@@ -134,7 +134,7 @@ test('conversion losses name what the other format would not get', async () => {
   const hwp = (name) => readHwp5(corpus('hwp/' + name)).value;
   const keys = (doc, target) => conversionLosses(doc, target).map((l) => l.key).sort();
   const rows = [
-    ['footnotes', hwp('pyhwp__footnote-endnote.hwp'), ['footnotes']],
+    ['footnotes and endnotes are carried', hwp('pyhwp__footnote-endnote.hwp'), []],
     ['equations', hwp('hwpmcp__eq-01.hwp'), ['equations']],
     ['form fields', hwp('hwpmcp__form-01.hwp'), ['fields']],
     ['drawings', hwp('pyhwp__shaperect.hwp'), ['drawings']],

@@ -1,7 +1,8 @@
 // A new .hwp file from a model read from another format (HWPX): text,
 // character and paragraph shapes, fonts, tables, pictures, page setup,
-// headers and footers and page numbers. Controls outside that set are left
-// out (conversionLosses lists them before the user agrees).
+// headers and footers, page numbers, footnotes and endnotes and automatic
+// numbers. Controls outside that set are left out (conversionLosses lists
+// them before the user agrees).
 
 import { paraText, walkParas } from '../model.js';
 import { writeCfb } from '../shared/cfb.js';
@@ -11,6 +12,8 @@ import { buildDocInfo } from './build-docinfo.js';
 import { RecordSink, writeParaList } from './write-para.js';
 import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_NUM_POS, NUM_FORMATS, COLUMN_TYPES } from './objects.js';
 import { SIGNATURE } from './header.js';
+import { noteShapeBody, noteCtrlBody, autoNumBody } from './notes.js';
+import { noteShape } from '../note-shapes.js';
 
 const VERSION = 0x05000304;
 
@@ -38,9 +41,6 @@ function commonBody(name, obj, kind) {
     .u32(0).i32(0).u16(0).done();
 }
 
-// Note and page border settings as the format's own defaults.
-const FOOTNOTE_SHAPE = [0, 0, 0, 0, 0, 0, 0, 0, 0x29, 0, 1, 0, 0xff, 0xff, 0xff, 0xff, 0x52, 3, 0x37, 2, 0x1b, 1, 1, 1, 0, 0, 0, 0];
-const ENDNOTE_SHAPE = [0, 0, 0, 0, 0, 0, 0, 0, 0x29, 0, 1, 0, 0, 0, 0, 0, 0x52, 3, 0x37, 2, 0, 0, 1, 1, 0, 0, 0, 0];
 
 // What the first page leaves off and where page borders and fills show, as the section definition's flags.
 function sectionProps(section) {
@@ -70,8 +70,8 @@ function sectionDefNode(section) {
   const pbf = ['BOTH', 'EVEN', 'ODD'].map((t) => pageBorderBody((section.pageBorders || []).find((e) => e.type === t)));
   return {
     id: 'secd', rec: mk(TAG.CTRL_HEADER, 0, body), lists: [],
-    items: [mk(TAG.PAGE_DEF, 1, pageDef), mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(FOOTNOTE_SHAPE)),
-      mk(TAG.FOOTNOTE_SHAPE, 1, Uint8Array.from(ENDNOTE_SHAPE)), mk(TAG.PAGE_BORDER_FILL, 1, pbf[0]),
+    items: [mk(TAG.PAGE_DEF, 1, pageDef), mk(TAG.FOOTNOTE_SHAPE, 1, noteShapeBody(noteShape(section, 'footNote'), 'footNote')),
+      mk(TAG.FOOTNOTE_SHAPE, 1, noteShapeBody(noteShape(section, 'endNote'), 'endNote')), mk(TAG.PAGE_BORDER_FILL, 1, pbf[0]),
       mk(TAG.PAGE_BORDER_FILL, 1, pbf[1]), mk(TAG.PAGE_BORDER_FILL, 1, pbf[2])],
   };
 }
@@ -88,6 +88,13 @@ function headerFooterNode(name, hf) {
   const lh = new Writer(26).u16(hf.paras.length).u32(0).u16(0).u32(hf.textWidth >>> 0).u32(hf.textHeight >>> 0).zeros(10).done();
   const owner = { paras: hf.paras, level: 1 };
   return { id: name, rec: mk(TAG.CTRL_HEADER, 0, body), items: [mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' }], lists: [owner] };
+}
+
+function noteNode(note) {
+  const lh = new Writer(8).u16(note.paras.length).u32(0).u16(0).done();
+  const owner = { paras: note.paras, level: 1 };
+  return { id: note.kind === 'endNote' ? 'en  ' : 'fn  ', rec: mk(TAG.CTRL_HEADER, 0, noteCtrlBody(note)),
+    items: [mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' }], lists: [owner] };
 }
 
 function pageNumberNode(pn) {
@@ -161,6 +168,12 @@ function controlBuilder(doc, binIndex, warnings) {
         case 'header': { const hf = s.headers[b.headerIndex++]; return hf ? { node: headerFooterNode('head', hf), slot: slotFor(16, 'head') } : null; }
         case 'footer': { const hf = s.footers[b.footerIndex++]; return hf ? { node: headerFooterNode('foot', hf), slot: slotFor(16, 'foot') } : null; }
         case 'pageNum': return s.pageNumber ? { node: pageNumberNode(s.pageNumber), slot: slotFor(21, 'pgnp') } : null;
+        case 'footNote': case 'endNote': {
+          if (!run.note) return null;
+          const node = noteNode(run.note);
+          return { node, slot: slotFor(17, node.id) };
+        }
+        case 'autoNum': return run.autoNum ? { node: { id: 'atno', rec: mk(TAG.CTRL_HEADER, 0, autoNumBody(run.autoNum)), items: [], lists: [] }, slot: slotFor(18, 'atno') } : null;
         default: return null;
       }
     },

@@ -1,7 +1,8 @@
 // What a conversion between HWP and HWPX would leave out. Conversions carry
 // text, character and paragraph shapes, fonts, tables, pictures, page setup
-// (with columns), headers and footers and page numbers; everything else a
-// document holds is listed here so the Save dialog can ask first.
+// (with columns), headers and footers, page numbers, footnotes, endnotes and
+// automatic numbers; everything else a document holds is listed here so the
+// Save dialog can ask first.
 
 import { walkParas } from '../model.js';
 
@@ -22,7 +23,8 @@ export const LOSS_LABELS = Object.freeze({
 });
 
 // Controls the conversions carry, by format (HWP control ids, HWPX element names).
-const KEPT = new Set(['secd', 'cold', 'head', 'foot', 'pgnp', 'secPr', 'colPr', 'header', 'footer', 'pageNum']);
+const KEPT = new Set(['secd', 'cold', 'head', 'foot', 'pgnp', 'secPr', 'colPr', 'header', 'footer', 'pageNum',
+  'fn', 'en', 'footNote', 'endNote', 'atno', 'autoNum']);
 
 const KIND = [
   [/^(fn|en|footNote|endNote)$/, 'footnotes'],

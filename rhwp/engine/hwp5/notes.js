@@ -3,7 +3,7 @@
 // endnotes'), the note controls ('fn  ', 'en  ') with their paragraph list,
 // and the automatic numbers ('atno') that show a note's number.
 
-import { TAG, Reader, colorOf } from './records.js';
+import { TAG, Reader, Writer, colorOf, colorRef, ctrlId } from './records.js';
 import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
 import { NUM_FORMATS } from './objects.js';
 
@@ -81,4 +81,35 @@ export function readAutoNum(node) {
   const suffix = b.length >= 16 ? wchar(r.u16()) : '';
   return { kind: AUTO_KINDS[props & 0xf] || 'PAGE', number, format: NUM_FORMATS[(props >>> 4) & 0xff] || 'DIGIT',
     userChar, prefix, suffix, superscript: !!(props & 0x1000) };
+}
+
+// ---- writing (a document read from the XML format saved as HWP) ----
+
+const idx = (list, v, d = 0) => { const i = list.indexOf(v); return i < 0 ? d : i; };
+const code = (s) => (s ? s.charCodeAt(0) : 0);
+
+/** FOOTNOTE_SHAPE body of a note shape (the layout parseNoteShape reads). */
+export function noteShapeBody(sh, kind) {
+  const places = kind === 'endNote' ? END_PLACES : FOOT_PLACES;
+  const props = (idx(NUM_FORMATS, sh.format) & 0xff) | (idx(places, sh.placement) << 8) | (idx(NUMBERINGS, sh.numbering) << 10)
+    | (sh.superscript ? 0x1000 : 0) | (sh.beneathText ? 0x2000 : 0);
+  const mm = ((sh.line.width | 0) * 25.4) / 7200;
+  let width = 0;
+  LINE_WIDTHS_MM.forEach((w, i) => { if (Math.abs(w - mm) < Math.abs(LINE_WIDTHS_MM[width] - mm)) width = i; });
+  return new Writer(28).u32(props >>> 0).u16(code(sh.userChar)).u16(code(sh.prefix)).u16(code(sh.suffix)).u16(sh.start | 0)
+    .i32(sh.line.length | 0).u16(sh.spacing.above | 0).u16(sh.spacing.below | 0).u16(sh.spacing.between | 0)
+    .u8(idx(LINE_TYPES, sh.line.type, 1)).u8(width).u32(colorRef(sh.line.color)).done();
+}
+
+/** The control body of a note ('fn  ' / 'en  '): number, decoration, number shape. */
+export function noteCtrlBody(note) {
+  return new Writer(16).u32(ctrlId(note.kind === 'endNote' ? 'en  ' : 'fn  ')).u32(note.number >>> 0)
+    .u16(code(note.prefix)).u16(code(note.suffix)).u32(0).done();
+}
+
+/** The control body of an automatic number ('atno'). */
+export function autoNumBody(a) {
+  const props = (idx(AUTO_KINDS, a.kind) & 0xf) | ((idx(NUM_FORMATS, a.format) & 0xff) << 4) | (a.superscript ? 0x1000 : 0);
+  return new Writer(16).u32(ctrlId('atno')).u32(props >>> 0).u16(a.number | 0).u16(code(a.userChar)).u16(code(a.prefix))
+    .u16(code(a.suffix)).done();
 }

@@ -1,11 +1,13 @@
 // A document read from HWP written as a new HWPX package: the declared
 // feature set (text, shapes, fonts, tables, pictures, page setup, headers,
-// footers, page numbers). Other controls are left out; conversionLosses
-// names them first.
+// footers, page numbers, footnotes and endnotes, automatic numbers). Other
+// controls are left out; conversionLosses names them first.
 
 import { paraText, walkParas } from '../model.js';
 import { getZip } from '../hwpx/zip.js';
 import { NS, XML_DECL, esc, el, headerXml } from './hwpx-header.js';
+import { noteXml, notePrXml, autoNumXml } from './notes-hwpx.js';
+import { noteShape } from '../note-shapes.js';
 
 const SPECIAL = { '\u00A0': '<hp:nbSpace/>', '\u2007': '<hp:fwSpace/>', '\u00AD': '<hp:hyphen/>', '\t': '<hp:tab/>', '\n': '<hp:lineBreak/>' };
 const MEDIA = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp', tif: 'image/tiff',
@@ -76,6 +78,8 @@ class SectionXml {
         const pn = s.pageNumber;
         return pn ? `<hp:ctrl>${el('hp:pageNum', { pos: pn.pos, formatType: pn.format, sideChar: pn.sideChar || '' })}</hp:ctrl>` : null;
       }
+      case 'footNote': case 'endNote': return run.note ? noteXml(run.note, this.ids++, this.paras(run.note.paras, depth + 1)) : null;
+      case 'autoNum': return run.autoNum ? autoNumXml(run.autoNum) : null;
       default: return null;
     }
   }
@@ -85,10 +89,7 @@ class SectionXml {
     const p = s.page;
     const m = p.margin;
     const upright = p.landscape ? [Math.min(p.width, p.height), Math.max(p.width, p.height)] : [p.width, p.height];
-    const note = (type, place) => `<hp:${type}>${el('hp:autoNumFormat', { type: 'DIGIT', userChar: '', prefixChar: '', suffixChar: ')', supscript: 0 })}`
-      + el('hp:noteLine', { length: -1, type: 'SOLID', width: '0.12 mm', color: '#000000' })
-      + el('hp:noteSpacing', { betweenNotes: 284, belowLine: 568, aboveLine: 852 }) + el('hp:numbering', { type: 'CONTINUOUS', newNum: 1 })
-      + el('hp:placement', { place, beneathText: 0 }) + `</hp:${type}>`;
+    const note = (type, kind) => notePrXml(type, noteShape(s, kind));
     const border = (type) => {
       const e = (s.pageBorders || []).find((b) => b.type === type);
       const o = (e && e.offset) || { left: 1417, right: 1417, top: 1417, bottom: 1417 };
@@ -107,7 +108,7 @@ class SectionXml {
       + el('hp:lineNumberShape', { restartType: 0, countBy: 0, distance: 0, startNumber: 0 })
       + el('hp:pagePr', { landscape: p.landscape ? 'NARROWLY' : 'WIDELY', width: upright[0], height: upright[1], gutterType: 'LEFT_ONLY' },
         el('hp:margin', { header: m.header, footer: m.footer, gutter: m.gutter | 0, left: m.left, right: m.right, top: m.top, bottom: m.bottom }))
-      + note('footNotePr', 'EACH_COLUMN') + note('endNotePr', 'END_OF_DOCUMENT') + border('BOTH') + border('EVEN') + border('ODD'));
+      + note('footNotePr', 'footNote') + note('endNotePr', 'endNote') + border('BOTH') + border('EVEN') + border('ODD'));
   }
 
   table(t, depth) {

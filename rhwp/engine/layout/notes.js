@@ -7,6 +7,9 @@ import { charWidth, styleOf } from './units.js';
 import { placeBlock } from './flow.js';
 import { formatNumber } from './number-format.js';
 import { shapeLists } from '../model.js';
+import { noteShape } from '../note-shapes.js';
+
+export { noteShape };
 
 // Nesting walked looking for notes inside tables and text boxes; readers
 // bound nesting to 32 already.
@@ -19,22 +22,6 @@ export const REF_RAISE = 0.35;
 // text read out of the PDF (pdftotext breaks words at gaps of a tenth of
 // the size) then keeps the word before a reference apart from its number.
 const REF_GAP = 0.15;
-
-/** @type {import('../model.js').NoteShape} */
-const DEFAULT_SHAPE = Object.freeze({
-  format: 'DIGIT', userChar: '', prefix: '', suffix: ')', superscript: false, start: 1, numbering: 'CONTINUOUS',
-  placement: 'EACH_COLUMN', beneathText: false,
-  line: Object.freeze({ length: -1, type: 'SOLID', width: 34, color: '#000000' }),
-  spacing: Object.freeze({ above: 850, below: 567, between: 283 }),
-});
-const DEFAULT_END = Object.freeze({ ...DEFAULT_SHAPE, placement: 'END_OF_DOCUMENT', spacing: Object.freeze({ above: 850, below: 567, between: 0 }) });
-
-/** The note shape of a section for 'footNote' or 'endNote' (the formats' defaults when it stores none). */
-export function noteShape(section, kind) {
-  const n = section && section.notes;
-  if (kind === 'endNote') return (n && n.end) || DEFAULT_END;
-  return (n && n.foot) || DEFAULT_SHAPE;
-}
 
 /** A note number in one of the formats' number shapes; 'USER_CHAR' shows the document's symbol. */
 export function formatNoteNumber(n, format, userChar = '') {
