@@ -37,6 +37,9 @@ test('numbers given −24 to −31 % letter spacing fill their narrow cells as t
       const it = texts(editor, 0).find((t) => t.text === number);
       assert.ok(it, number);
       assert.ok(it.width <= cellPx + 0.5 && it.width >= 0.9 * cellPx, `${number}: ${it.width} px in a ${cellPx.toFixed(1)} px line`);
+      // Narrower than the glyphs: they narrow too, on the canvas and in the SVG as in the PDF.
+      assert.equal(it.squeeze, true, number);
+      assert.ok(editor.pageSvg(0).includes(`lengthAdjust="spacingAndGlyphs">${number}<`), number);
       // The PDF shows the digits one after another across that width, not piled at its start.
       const w = words.find((x) => x.text === number);
       assert.ok(w, `${number} is one word in the PDF`);
@@ -53,7 +56,7 @@ test('a 95 % width ratio scales the glyphs: the run keeps its measured width in 
     const { file, editor } = await documentPdf(CORPUS + 'hwp/hwpmcp__landscape-001.hwp', dir, webFontDir());
     const it = texts(editor, 0).find((t) => t.text === '증감률');
     assert.equal(it.ratio, 95);
-    assert.match(editor.pageSvg(0), /transform="matrix\(0\.95 0 0 1 [\d.]+ 0\)" textLength="[\d.]+" lengthAdjust="spacing">증감률</);
+    assert.match(editor.pageSvg(0), /transform="matrix\(0\.95 0 0 1 [\d.]+ 0\)" textLength="[\d.]+" lengthAdjust="spacing(AndGlyphs)?">증감률</);
     const w = pdfWords(file).find((x) => x.text === '증감률');
     assert.ok(Math.abs(w.x0 - it.x * 0.75) < 0.3 && Math.abs(w.x1 - (it.x + it.width) * 0.75) < 0.3, `${w.x0}–${w.x1} pt for ${it.x}+${it.width} px`);
   } finally {

@@ -1,7 +1,8 @@
 // One display list per page, in CSS pixels at 96 per inch (HWPUNIT / 75):
 //   {t:'text', x, y (baseline), text, face, key, size, color, bold, italic, width,
-//    ratio?} — width: the run's advance, letter spacing included; ratio: the
-//    glyphs' horizontal scale in percent (width ratio), absent at 100
+//    ratio?, squeeze?} — width: the run's advance, letter spacing included;
+//    ratio: the glyphs' horizontal scale in percent (width ratio), absent at
+//    100; squeeze: the glyphs, not only the gaps, narrow to fill the width
 //   {t:'rect', x, y, w, h, fill, stroke, sw}
 //   {t:'line', x1, y1, x2, y2, stroke, sw, dash}
 //   {t:'image', x, y, w, h, href (data: address), opacity?}
@@ -63,11 +64,18 @@ function emitTextRuns(out, lay, line, ox, oy) {
     // The stored offset is a share of the size downwards: −12 % raises the glyphs.
     if (u.f.offset) y += (u.f.offset * u.f.size) / 100;
     const width = natural;
+    // Letter spacing tighter than the glyphs allow (−6 % of the size per
+    // character and below) narrows the glyphs instead of piling them onto
+    // each other: screen, SVG and PDF alike.
+    let bare = 0;
+    for (let q = i; q < k; q++) bare += (units[q].w * fit) / Math.max(0.1, 1 + units[q].f.spacing / 100);
+    const squeeze = k - i > 1 && (width - bare) / (k - i - 1) < -0.06 * u.f.size * (u.f.ratio / 100);
     if (st.shade) out.push({ t: 'rect', x: r2(x * PX), y: r2((oy) * PX), w: r2(width * PX), h: r2(line.vertsize * PX), fill: st.shade, stroke: null, sw: 0 });
     out.push({
       t: 'text', x: r2(x * PX), y: r2(y * PX), text, face: u.f.face, key: u.f.key,
       size: r2(u.f.size * PX), color: st.color, bold: st.bold, italic: st.italic, width: r2(width * PX),
       ...(u.f.ratio !== 100 ? { ratio: u.f.ratio } : null),
+      ...(squeeze ? { squeeze: true } : null),
     });
     const sw = r2(Math.max(0.6, (u.f.size * PX) / 16));
     if (st.underline) {

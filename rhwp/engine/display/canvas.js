@@ -36,7 +36,13 @@ function paintItems(g, items, getImage, depth) {
       const width = it.width / r;
       const natural = g.measureText(it.text).width;
       const chars = Array.from(it.text);
-      if (it.width > 0 && chars.length > 1 && Math.abs(natural - width) > 0.5) {
+      if (it.squeeze && natural > 0) {
+        g.save();
+        g.translate(x0, 0);
+        g.scale(width / natural, 1);
+        g.fillText(it.text, 0, it.y);
+        g.restore();
+      } else if (it.width > 0 && chars.length > 1 && Math.abs(natural - width) > 0.5) {
         const extra = (width - natural) / (chars.length - 1);
         let x = x0;
         for (const ch of chars) {

@@ -40,7 +40,7 @@ function writeItems(out, items, state, depth) {
       // the glyphs and their spacing fill is given before that scale.
       const r = it.ratio > 0 && it.ratio !== 100 ? it.ratio / 100 : 1;
       if (r !== 1) a += ` transform="matrix(${n4(r)} 0 0 1 ${n(it.x * (1 - r))} 0)"`;
-      if (it.width > 0) a += ` textLength="${n(it.width / r)}" lengthAdjust="spacing"`;
+      if (it.width > 0) a += ` textLength="${n(it.width / r)}" lengthAdjust="${it.squeeze ? 'spacingAndGlyphs' : 'spacing'}"`;
       out.push(`${a}>${esc(it.text)}</text>`);
     } else if (it.t === 'rect') {
       out.push(`<rect x="${n(it.x)}" y="${n(it.y)}" width="${n(it.w)}" height="${n(it.h)}" fill="${it.fill ? esc(it.fill) : 'none'}"${it.stroke ? ` stroke="${esc(it.stroke)}" stroke-width="${n(it.sw)}"` : ''}/>`);
