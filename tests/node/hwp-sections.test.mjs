@@ -61,6 +61,15 @@ test('a column definition in a later paragraph starts its own columns below the 
   assert.ok(three[0].y > Math.max(...p2.lines.filter((l) => /^2단/.test(paraText(l.para))).map((l) => l.y)));
 });
 
+test('the separator of the last column set runs to the foot of the body however little its columns hold', async () => {
+  const ed = await open('hwpx/hwpxlib__error__20230809__test.hwpx');
+  const page = ed.pages[0];
+  assert.equal(page.separators.length, 1);
+  assert.equal(page.separators[0].y2, page.body.y + page.body.height);
+  const line = ed.displayList(0).items.find((i) => i.t === 'line' && i.x1 === i.x2 && Math.abs(i.y2 - (page.body.y + page.body.height) / 75) < 0.1);
+  assert.ok(line, 'drawn');
+});
+
 test('columns of unequal widths take their stored shares of the body', async () => {
   const ed = await open('hwpx/hwpxlib__MultiColumn.hwpx');
   const xs = [...new Set(ed.pages[0].lines.map((l) => l.x))].sort((a, b) => a - b);
@@ -229,7 +238,7 @@ test('columns laid out afresh are balanced where a new column set follows and at
     let sec = await zip.file('Contents/section0.xml').async('string');
     // No stored line segments: the text is laid out by the editor.
     const para = (ctrl, text) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run></hp:p>`;
-    const cols = (n) => `<hp:ctrl><hp:colPr id="" type="${type}" layout="LEFT" colCount="${n}" sameSz="1" sameGap="2268"/></hp:ctrl>`;
+    const cols = (n) => `<hp:ctrl><hp:colPr id="" type="${type}" layout="LEFT" colCount="${n}" sameSz="1" sameGap="2268"><hp:colLine type="SOLID" width="0.12 mm" color="#000000"/></hp:colPr></hp:ctrl>`;
     let body = para(cols(2), '줄0');
     for (let i = 1; i < 10; i++) body += para('', '줄' + i);
     if (tail) body += para(cols(1), '아래');
@@ -241,9 +250,12 @@ test('columns laid out afresh are balanced where a new column set follows and at
     assert.equal(xs.length, 2, `${type}: two columns used`);
     assert.deepEqual(xs.map((x) => lines.filter((l) => l.x === x).length), [5, 5], `${type}: five lines each`);
     assert.equal(paraText(lines.find((l) => l.x === xs[1]).para), '줄5', `${type}: the second column goes on from the first`);
+    // The separator ends with the balanced columns.
+    const [sep] = ed.pages[0].separators;
+    const last = Math.max(...lines.map((l) => l.y));
+    assert.ok(sep.y2 > last && sep.y2 - last < 4000, `${type}: separator down to ${sep.y2}, last line at ${last}`);
     if (tail) {
       const below = ed.pages[0].lines.find((l) => paraText(l.para) === '아래');
-      const last = Math.max(...lines.map((l) => l.y));
       assert.ok(below.y > last && below.y - last < 4000, `${type}: the next set starts under the balanced columns`);
       assert.equal(below.x, ed.pages[0].body.x);
     }

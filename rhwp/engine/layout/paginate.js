@@ -40,15 +40,17 @@ export function paginateSection(ctx, section, endNotes = []) {
   let page = null;
   let zone = createZone(section.columns, body, 0);
   let col = 0;
-  // A zone's extent on its page, for the separator lines between its columns.
+  // A zone's extent on its page, for the separator lines between its
+  // columns: to the foot of the body, or (when another set follows on the
+  // page, or the set is balanced) to its last line.
   const closeZone = (full, balance = false) => {
     if (!zone.used) return;
     if (full) zone.bottom = body.height;
     else if (balance && zone.flowed) balanceZone(page, zone, zone.from, body);
     if (page) for (const s of zoneSeparators(zone, body)) page.separators.push(s);
   };
-  const newPage = (full = true) => {
-    if (page) closeZone(full);
+  const newPage = () => {
+    if (page) closeZone(true);
     page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [], footnotes: [] };
     pages.push(page);
     col = 0;
@@ -81,7 +83,7 @@ export function paginateSection(ctx, section, endNotes = []) {
       y += endIndex === 0 ? endShape.spacing.above + endShape.spacing.below : endShape.spacing.between;
     }
     if ((para.pageBreak || (paraShapeOf(ctx.doc, para.paraShape) || {}).pageBreakBefore) && page.lines.length) {
-      newPage(false); y = 0; drift = 0; lastSeg = null; edited = false;
+      newPage(); y = 0; drift = 0; lastSeg = null; edited = false;
     } else if (para.columnBreak && (page.lines.length) && !def) {
       advance(); drift = 0; lastSeg = null; edited = false;
     }
@@ -177,7 +179,9 @@ export function paginateSection(ctx, section, endNotes = []) {
     y += lay.next;
     zone.bottom = Math.max(zone.bottom, zone.origin + y);
   }
-  closeZone(false, zone.def && zone.def.type === 'BALANCED_NEWSPAPER');
+  // The last set fills the rest of its page unless it is balanced.
+  const balanced = !!zone.def && zone.def.type === 'BALANCED_NEWSPAPER';
+  closeZone(!balanced, balanced);
   return pages;
 }
 
