@@ -198,3 +198,19 @@ test('corpus: the paragraph heads of the numbering and bullet samples, in docume
   }
   assert.deepEqual(signs, ['●', '•', '■', '■', '◆', '◆', '▶', '○', '□', '◇', '▷', '◉', '▣', '√', '★', '❖', '◉', '☞', '●']);
 });
+
+test('a stored line starts where its segment says: the left margin it holds is not added again', async () => {
+  // [file, text item, its distance from the body's left edge in HWPUNIT]:
+  // the segments store horzpos 1100, 0, 1000 and 2000, each paragraph's left margin.
+  const cases = [
+    ['hwp/pyhwp__parashape.hwp', '문단1', 1100], ['hwp/pyhwp__parashape.hwp', '문단2', 0],
+    ['hwp/hwpmcp__footnote-01.hwp', '□', 1000], ['hwp/hwpmcp__footnote-01.hwp', '○', 2000],
+  ];
+  const eds = new Map();
+  for (const [file, text, want] of cases) {
+    if (!eds.has(file)) eds.set(file, await openDocument(corpus(file), file));
+    const ed = eds.get(file);
+    const item = ed.displayList(0).items.find((it) => it.t === 'text' && it.text.startsWith(text));
+    assert.ok(Math.abs(item.x * 75 - ed.pages[0].body.x - want) < 2, `${file} ${text}: ${item.x * 75 - ed.pages[0].body.x}`);
+  }
+});

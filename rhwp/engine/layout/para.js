@@ -83,10 +83,14 @@ export function layoutPara(ctx, para, width) {
   // A number or bullet before the text takes room on the first line (and,
   // with automatic indent, the following lines start under the text).
   const head = measureHead(ctx, para, para.runs && para.runs[0] ? para.runs[0].charShape | 0 : 0);
+  // A stored segment's box already lies inside the paragraph's left and
+  // right margins (its horzpos is the left margin, or more beside a
+  // floating object): only the indent and the head are added to it.
   const lineLeft = (i) => {
-    if (i === 0) return left + Math.max(0, indent) + (head ? head.room : 0);
+    const base = segBox(i).stored ? 0 : left;
+    if (i === 0) return base + Math.max(0, indent) + (head ? head.room : 0);
     const hang = Math.max(0, -indent);
-    return left + (head && head.autoIndent ? Math.max(hang, Math.max(0, indent) + head.room) : hang);
+    return base + (head && head.autoIndent ? Math.max(hang, Math.max(0, indent) + head.room) : hang);
   };
   const segBox = (i) => {
     const list = segs && segs.length ? segs : before;
@@ -97,11 +101,11 @@ export function layoutPara(ctx, para, width) {
       // ends at the box's right edge at most.
       let x = s.horzpos | 0;
       if (x > 0 && x + s.horzsize > width + 100) x = Math.max(0, width - s.horzsize);
-      return { x, w: s.horzsize };
+      return { x, w: s.horzsize, stored: true };
     }
-    return { x: 0, w: width };
+    return { x: 0, w: width, stored: false };
   };
-  const avail = (i) => Math.max(1, segBox(i).w - lineLeft(i) - right);
+  const avail = (i) => Math.max(1, segBox(i).w - lineLeft(i) - (segBox(i).stored ? 0 : right));
   let broken = storedLines(units, segs);
   const stored = !!broken;
   const keepWords = ps.breakNonLatinWord === 'KEEP_WORD';
