@@ -300,3 +300,31 @@ test('documents made of drawing objects: their stored words reach Save as PDF an
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('floating objects sit where their alignment puts them: left, centre, right, inside and outside, top, middle and bottom of the page', async () => {
+  // One text box per page, each naming its alignment (and its offset, which the file stores).
+  const ed = await openFile('hwp', 'pyhwp__aligns.hwp');
+  const body = ed.pages[0].body;
+  const seen = new Set();
+  for (let i = 0; i < ed.pageCount; i++) {
+    const list = ed.displayList(i);
+    const hit = list.hits.find((h) => h.where && h.where.shape);
+    const [how, n] = paraText(hit.para).split(' ');
+    const place = hit.where.shape.pos;
+    const off = /top|middle|bottom/.test(how) ? place.vertOffset : place.horzOffset;
+    const d = list.items.find((it) => it.t === 'path').d.match(/-?[\d.]+/g).map((v) => Number(v) / PX);
+    const xs = d.filter((_, k) => k % 2 === 0); const ys = d.filter((_, k) => k % 2 === 1);
+    const [x0, x1, y0, y1] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
+    const odd = ed.pages[i].number % 2 === 1;
+    const want = {
+      left: ['x0', body.x + off], center: ['xc', body.x + body.width / 2 + off], right: ['x1', body.x + body.width - off],
+      inside: odd ? ['x0', body.x + off] : ['x1', body.x + body.width - off],
+      outside: odd ? ['x1', body.x + body.width - off] : ['x0', body.x + off],
+      top: ['y0', body.y + off], middle: ['yc', body.y + body.height / 2 + off], bottom: ['y1', body.y + body.height - off],
+    }[how];
+    const got = { x0, x1, y0, y1, xc: (x0 + x1) / 2, yc: (y0 + y1) / 2 }[want[0]];
+    assert.ok(Math.abs(got - want[1]) < 30, `page ${i + 1} "${how} ${n}": ${want[0]} ${Math.round(got)}, expected ${Math.round(want[1])}`);
+    seen.add(how);
+  }
+  assert.equal(seen.size, 8);
+});

@@ -21,6 +21,7 @@ import { emitTable, floatTablePlace } from './table.js';
 import { emitHead } from './heads.js';
 import { emitPageNotes, noteLabelItem } from './notes.js';
 import { emitShape } from './shapes.js';
+import { alignFloat } from '../layout/shapes.js';
 import { formatNumber } from '../layout/number-format.js';
 import { pageFieldText } from '../layout/page-fields.js';
 
@@ -133,7 +134,8 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
     let x = lx + line.x[i - line.start];
     let top = ly + Math.max(0, line.baseline - u.h);
     if (u.float) {
-      const at = u.table ? floatTablePlace(u, pl, line, ox, oy, box) : floatPlace(ctx, u, pl, line, ox, oy, box);
+      let at = u.table ? floatTablePlace(u, pl, line, ox, oy, box) : floatPlace(ctx, u, pl, line, ox, oy, box);
+      if (u.obj.shape) at = alignFloat(at, u.place, u.ow, u.h, box, ox + pl.x);
       x = at.x; top = at.y;
     }
     if (cont) top = ly;
@@ -192,7 +194,7 @@ export function buildPage(ctx, page) {
   const out = [];
   const hits = [];
   ctx.page = page;
-  ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width };
+  ctx.box = { x: page.body.x, y: page.body.y, w: page.body.width, paperW: page.width, colW: page.body.width, h: page.body.height, paperH: page.height, number: page.number };
   // The page's background and border lie under everything, pictures behind the text included.
   const frame = [];
   emitPageBorder(frame, page, (id) => borderFillOf(ctx.doc, id));

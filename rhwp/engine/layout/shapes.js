@@ -52,3 +52,31 @@ export function layoutCaption(ctx, cap, width, height) {
   if (side === 'RIGHT') return { block, x: width + gap, y: 0 };
   return { block, x: 0, y: height + gap };
 }
+
+/**
+ * A floating object's place with the alignments the general placement
+ * leaves out: vertically centred on or set at the bottom of the paper or
+ * the page body, and horizontally at the inside or outside edge (the left
+ * edge inside on odd pages, the right on even ones). `at` is the place
+ * found so far; box: {x, y, w, h, paperW, paperH, colW, number}; colX is
+ * the left edge of the column or paragraph. Offsets count from the edge
+ * aligned to, towards the middle, as the general placement does.
+ */
+export function alignFloat(at, place, w, h, box, colX) {
+  const out = { x: at.x, y: at.y };
+  const vo = place.vertOffset | 0;
+  if ((place.vertRelTo === 'PAPER' || place.vertRelTo === 'PAGE') && (place.vertAlign === 'CENTER' || place.vertAlign === 'BOTTOM')) {
+    const top = place.vertRelTo === 'PAPER' ? 0 : box.y;
+    const height = place.vertRelTo === 'PAPER' ? box.paperH : box.h;
+    if (height > 0) out.y = place.vertAlign === 'CENTER' ? top + (height - h) / 2 + vo : top + height - h - vo;
+  }
+  if (place.horzAlign === 'INSIDE' || place.horzAlign === 'OUTSIDE') {
+    const odd = (box.number | 0) % 2 === 1;
+    const right = (place.horzAlign === 'INSIDE') !== odd;
+    let x0 = colX; let width = box.colW || box.w;
+    if (place.horzRelTo === 'PAPER') { x0 = 0; width = box.paperW; } else if (place.horzRelTo === 'PAGE') { x0 = box.x; width = box.w; }
+    const ho = place.horzOffset | 0;
+    out.x = right ? x0 + width - w - ho : x0 + ho;
+  }
+  return out;
+}
