@@ -14,6 +14,7 @@ import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { readHwp5, exportHwp, hwp5ToHwpx } from '../../rhwp/engine/hwp5/index.js';
 import { readHwpx } from '../../rhwp/engine/hwpx/index.js';
+import { Session } from '../../rhwp/engine/edit/session.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
@@ -260,4 +261,23 @@ test('columns laid out afresh are balanced where a new column set follows and at
       assert.equal(below.x, ed.pages[0].body.x);
     }
   }
+});
+
+test('the caret goes down from the foot of a column to the top of the next, and back up', async () => {
+  const ed = await open('hwp/pyhwp__multicolumns.hwp');
+  const s = new Session(ed);
+  const lines = ed.pages[1].lines; // two columns of one paragraph
+  const k = lines.findIndex((l, i) => i > 0 && l.x !== lines[i - 1].x);
+  const [foot, top] = [lines[k - 1], lines[k]];
+  const lineAt = (pos) => ed.pages[1].lines.find((l) => l.para === pos.para && pos.off >= l.lay.lines[l.li].start && pos.off < l.lay.lines[l.li].end);
+  const start = foot.lay.lines[foot.li].start + 2;
+  s.setCaret({ para: foot.para, off: start });
+  assert.ok(s.move('down'));
+  assert.equal(lineAt(s.caret), top, 'down: the first line of the second column');
+  assert.equal(s.caret.off - top.lay.lines[top.li].start, 2, 'at the same place in the line');
+  assert.ok(s.move('up'));
+  assert.equal(lineAt(s.caret), foot, 'up: back to the foot of the first column');
+  // Within a column the caret steps line by line as before.
+  assert.ok(s.move('up'));
+  assert.equal(lineAt(s.caret), lines[k - 2]);
 });

@@ -10,6 +10,7 @@ import * as T from './text.js';
 import { pieces, allHave, formatChars, formatParas } from './format.js';
 import { insertRow, deleteRow, insertCol, deleteCol } from './table.js';
 import { caretRect, hitTest, lineBounds, topOwner } from './caret.js';
+import { columnStep } from './columns-nav.js';
 
 const len = (para) => unitSkeleton(para).length;
 const FLAGS = { bold: 'bold', italic: 'italic', underline: 'underline', strike: 'strike' };
@@ -126,6 +127,8 @@ export class Session {
       const b = lineBounds(this.ed, c, this.hintPage);
       if (b) pos = { para: c.para, off: dir === 'home' ? b.start : b.end };
     } else if (dir === 'up' || dir === 'down') {
+      const jump = columnStep(this.ed, c, dir, this.goalX, this.hintPage);
+      if (jump) { this.setCaret(jump, extend); this.goalX = null; return true; }
       const r = caretRect(this.ed, c, this.hintPage);
       if (r) {
         // Step away from the caret's line until a point hits another line
