@@ -2,8 +2,18 @@
 // the host that words them: damaged real documents of both formats.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import JSZip from 'jszip';
 import { openDocument, readerNotes } from '../../rhwp/engine/index.js';
 import { corpusFile, hwpxWithoutPicture, hwpxWithoutPictureOrMimetype, hwpWithoutPictures } from './lib/hwp-damaged.mjs';
+
+// The button document with a run element no format version this reader
+// knows defines.
+async function withUnknownObject() {
+  const zip = await JSZip.loadAsync(corpusFile('hwpx/hwpxlib__SimpleButtons.hwpx'));
+  const xml = await zip.file('Contents/section0.xml').async('string');
+  zip.file('Contents/section0.xml', xml.replace('<hp:btn ', '<hp:hologram depth="3"/><hp:btn '));
+  return zip.generateAsync({ type: 'uint8array' });
+}
 
 test("the readers' warnings reach the opened editor and become note keys, for HWPX and HWP alike", async () => {
   const cases = [
@@ -14,6 +24,7 @@ test("the readers' warnings reach the opened editor and become note keys, for HW
     ['HWP without its picture streams', 'd.hwp', hwpWithoutPictures, ['pictures']],
     ['HWPX with a chart', 'e.hwpx', () => corpusFile('hwpx/hwpmcp__chart__원형__2차원원형.hwpx'), ['charts']],
     ['HWP with a chart (an OLE storage holding its description)', 'f.hwp', () => corpusFile('hwp/hwpmcp__chart__원형__2차원원형.hwp'), ['charts']],
+    ['HWPX with an element of a later version in a run', 'g.hwpx', withUnknownObject, ['objects']],
   ];
   for (const [label, name, make, keys] of cases) {
     const ed = await openDocument(await make(), name);

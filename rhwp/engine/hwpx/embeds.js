@@ -11,7 +11,7 @@ export const FORM_CONTROLS = new Set(['btn', 'checkBtn', 'radioBtn', 'comboBox',
 // or below it (hp:dutmal): said as text set like a character.
 const TEXT_OBJECTS = new Set(['compose', 'dutmal']);
 // Objects kept but not drawn: an empty frame at their place.
-const FRAMES = new Set(['textart', 'video']);
+const FRAMES = new Set(['textart', 'video', 'unknownObject']);
 const EMBEDDED = new Set([...FORM_CONTROLS, ...TEXT_OBJECTS, ...FRAMES, 'equation', 'chart', 'ole']);
 
 // A list box or combo box lists at most this many items (the rest are not

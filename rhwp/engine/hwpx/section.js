@@ -202,7 +202,11 @@ class Reader {
           else if (isEmbedded(c.local)) {
             const object = readEmbedded(c, (m) => this.warn(m));
             push(object ? { type: 'ctrl', charShape: cs, name: c.local, src: c, object } : { type: 'ctrl', charShape: cs, name: c.local, src: c });
-          } else push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
+          } else {
+            // An element of a later format version: kept, and said.
+            this.warn(`a control (${c.local}) is kept but not drawn`);
+            push({ type: 'ctrl', charShape: cs, name: c.local, src: c });
+          }
       }
     }
     if (para.runs.length === before) para.runs.push(textRun(cs, ''));
