@@ -25,6 +25,7 @@ import { readerNotes } from '../../rhwp/engine/notes.js';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { hitTest } from '../../rhwp/engine/edit/caret.js';
+import { unitSkeleton } from '../../rhwp/engine/layout/units.js';
 import { PX } from '../../rhwp/engine/display/build.js';
 
 setZip(JSZip);
@@ -134,6 +135,11 @@ test('a click in a text box puts the caret there; typing re-lays out the box and
     const pos = hitTest(ed, 0, (hit.x + ln.x[ln.x.length - 1]) * PX + 1, (hit.y + hit.h / 2) * PX);
     assert.equal(pos.para, hit.para, name + ': the click lands in the text box');
     const s = new Session(ed);
+    // The arrow keys reach the box too: right from the end of the paragraph holding it.
+    const holder = ed.owner.get(hit.para);
+    s.setCaret({ para: holder, off: unitSkeleton(holder).length });
+    for (let k = 0; k < 3 && s.caret.para !== hit.para; k++) s.move('right');
+    assert.equal(s.caret.para, hit.para, name + ': the caret steps into the text box');
     s.setCaret(pos);
     const { changed } = s.typeText('Z');
     assert.ok(changed.includes(0), name + ': the page is drawn again');
