@@ -96,9 +96,14 @@ const NUMBERINGS = '<hh:numberings itemCnt="3">'
   + `<hh:numbering id="2" start="1">${HEAD(1, 'HANGUL_JAMO', '^1.', 5)}</hh:numbering>`
   + `<hh:numbering id="3" start="1">${HEAD(1, 'DIGIT', '^1.')}${HEAD(2, 'HANGUL_SYLLABLE', '^2)')}${HEAD(3, 'DIGIT', '(^3)')}${HEAD(4, 'LATIN_CAPITAL', '^1-^2-^3-^4')}</hh:numbering>`
   + '</hh:numberings>';
-const BULLET = (id, char) => `<hh:bullet id="${id}" char="${char}" useImage="0"><hh:paraHead level="0" align="LEFT" useInstWidth="0" autoIndent="1" widthAdjust="0" textOffsetType="PERCENT" textOffset="50" numFormat="DIGIT" charPrIDRef="4294967295" checkable="0"/></hh:bullet>`;
-// U+F0A7 is the symbol font's small square, which the bundled faces lack.
-const BULLETS = `<hh:bullets itemCnt="2">${BULLET(1, '\uF0A7')}${BULLET(2, '※')}</hh:bullets>`;
+const BULLET = (id, char, checked = '') => `<hh:bullet id="${id}" char="${char}"${checked ? ` checkedChar="${checked}"` : ''} useImage="0"><hh:paraHead level="0" align="LEFT" useInstWidth="0" autoIndent="1" widthAdjust="0" textOffsetType="PERCENT" textOffset="50" numFormat="DIGIT" charPrIDRef="4294967295" checkable="0"/></hh:bullet>`;
+// U+F0A7 is the symbol font's small square, which the bundled faces lack
+// (as they lack ✓). Paragraph shape 17 is made a checked one.
+const BULLETS = `<hh:bullets itemCnt="2">${BULLET(1, '\uF0A7')}${BULLET(2, '※', '✓')}</hh:bullets>`;
+// Definitions no document needs, which the reader bounds: an absurd id, a
+// huge start number, a level past the last, a pattern thousands long.
+const HOSTILE = `<hh:numbering id="99999999" start="1">${HEAD(1, 'DIGIT', '^1.')}</hh:numbering>`
+  + `<hh:numbering id="4" start="1">${HEAD(1, 'HANGUL_SYLLABLE', '^1.'.repeat(5000), 4294967295)}${HEAD(999, 'DIGIT', '^1')}</hh:numbering>`;
 const PARAS = [
   [24, 'one', '1. one'], [25, 'sub', '가) sub'], [25, 'sub', '나) sub'],
   [3, 'plain', 'plain'], // a paragraph without a number does not end the list
@@ -108,13 +113,17 @@ const PARAS = [
   [23, 'jamo', 'ㅁ. jamo'], [23, 'jamo', 'ㅂ. jamo'], // another list with its own start number
   [24, 'three', '3. three'], // the first list goes on after it
   [19, 'out', 'I. out'], [20, 'out', 'a) out'], [21, 'out', '① out'], [20, 'out', 'b) out'], [19, 'out', 'II. out'],
-  [17, 'end', '※ end'],
+  [17, 'end', '√ end'],
 ];
 
 async function listDocument() {
   const zip = await JSZip.loadAsync(corpus('hwpx/hwpxlib__ParaHead.hwpx'));
   const header = (await zip.file('Contents/header.xml').async('string'))
-    .replace(/<hh:numberings[\s\S]*?<\/hh:numberings>/, NUMBERINGS).replace(/<hh:bullets[\s\S]*?<\/hh:bullets>/, BULLETS);
+    .replace(/<hh:numberings[\s\S]*?<\/hh:numberings>/, NUMBERINGS.replace('</hh:numberings>', HOSTILE + '</hh:numberings>'))
+    .replace(/<hh:bullets[\s\S]*?<\/hh:bullets>/, BULLETS)
+    .replace(/(<hh:paraPr id="17"[^>]*?)checked="0"/, '$1checked="1"')
+    // paragraph shape 18 (no heading) asks for the hostile numbering 4
+    .replace(/(<hh:paraPr id="18"[\s\S]*?)<hh:heading [^>]*\/>/, '$1<hh:heading type="NUMBER" idRef="4" level="0"/>');
   const section = await zip.file('Contents/section0.xml').async('string');
   const first = section.slice(0, section.indexOf('</hp:p>') + 7); // keeps the section setup (bullet 1, "글머리1-1")
   const paras = PARAS.map(([pr, text]) => `<hp:p id="0" paraPrIDRef="${pr}" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0"><hp:t>${text}</hp:t></hp:run></hp:p>`);
@@ -126,6 +135,23 @@ async function listDocument() {
 test('a document of lists: every paragraph shows its number or bullet in the PDF, in order', async () => {
   const lines = await pdfLines(await listDocument(), 'lists.hwpx');
   assert.deepEqual(lines, ['■ 글머리1-1', ...PARAS.map((p) => p[2])]);
+});
+
+test('numbering definitions from the file are bounded: ids, levels, pattern length, numbers past spelling', async () => {
+  const bytes = await listDocument();
+  const zip = await JSZip.loadAsync(bytes);
+  const section = (await zip.file('Contents/section0.xml').async('string')).replace('</hs:sec>',
+    '<hp:p id="0" paraPrIDRef="18" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0"><hp:t>huge</hp:t></hp:run></hp:p></hs:sec>');
+  zip.file('Contents/section0.xml', section);
+  const ed = await openDocument(await zip.generateAsync({ type: 'uint8array' }), 'hostile.hwpx');
+  const { numberings } = ed.doc;
+  assert.equal(numberings.length, 5, 'the id past any real one is left out');
+  assert.ok(ed.warnings.some((w) => /numbering with id 99999999/.test(w)), ed.warnings.join('; '));
+  assert.equal(numberings[4].levels.length, 1, 'a level past the tenth is left out');
+  assert.equal(numberings[4].levels[0].text.length, 64);
+  const last = ed.doc.sections[0].paras.at(-1);
+  const head = ed.ctx.heads.get(last);
+  assert.ok(head.text.startsWith('4294967295.4294967295.') && head.text.length < 300, head.text.length);
 });
 
 test('heads are drawn before the text and leave it room, inside the body', async () => {
