@@ -87,3 +87,28 @@ test('a fixed-width document face is drawn in the fixed-width face its lines wer
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('spaces and dots the bundled faces lack take their defined widths, not a wide character\'s', async () => {
+  const ed = await openDocument(readFileSync(CORPUS + 'hwpx/hwpxlib__blank.hwpx'), 'hwpxlib__blank.hwpx');
+  const adv = (cp) => ed.fonts.advance('sans', cp);
+  // [character, what it is as wide as]
+  for (const [cp, like] of [[0x2007, adv(0x30)], [0x2024, adv(0x2e)], [0x2027, adv(0xb7)], [0x2009, 200], [0x200b, 0]]) {
+    assert.equal(adv(cp), like, cp.toString(16));
+  }
+});
+
+test('a stored line narrowed to its segment narrows its text, never an inline table beside it', async () => {
+  const ed = await openDocument(readFileSync(CORPUS + 'hwp/pyhwp__sample-5017.hwp'), 'pyhwp__sample-5017.hwp');
+  let objectLines = 0;
+  for (let i = 0; i < ed.pageCount; i++) {
+    for (const h of ed.displayList(i).hits) {
+      const line = h.lay.lines[h.li];
+      const units = h.lay.units.slice(line.start, line.end);
+      if (units.some((u) => u.k === 'obj') && units.every((u) => u.k === 'obj' || u.k === 'ctrl' || u.k === 'br')) {
+        objectLines++;
+        assert.equal(line.fit, 1);
+      }
+    }
+  }
+  assert.ok(objectLines >= 2);
+});

@@ -41,6 +41,19 @@ export function bundledKey(name, bold) {
   return faceKind(name) + (bold ? 'B' : '');
 }
 
+// Spaces and dots of General Punctuation the bundled faces lack, by their
+// definition: a width in thousandths of an em, or the characters whose
+// width they take (a figure space is as wide as a digit). Documents use
+// them between Hangul words (the fixed-width space, U+2007) and as middle
+// dots (U+2024, U+2027); measured as wide characters they pushed stored
+// lines a quarter past their segments.
+const PUNCTUATION_WIDTH = {
+  0x2000: 500, 0x2001: 1000, 0x2002: 500, 0x2003: 1000, 0x2004: 333, 0x2005: 250, 0x2006: 167,
+  0x2007: '0', 0x2008: '.', 0x2009: 200, 0x200a: 100, 0x200b: 0, 0x200c: 0, 0x200d: 0, 0x200e: 0, 0x200f: 0,
+  0x2024: '.', 0x2025: '..', 0x2026: '...', 0x2027: '\u00b7', 0x2028: 0, 0x2029: 0, 0x202f: 200, 0x205f: 222,
+  0x2060: 0, 0x2061: 0, 0x2062: 0, 0x2063: 0, 0x2064: 0,
+};
+
 /**
  * A loaded set of bundled faces with cached advance widths.
  * `fonts` maps a bundled key to a fontkit font; a missing bold face falls
@@ -90,6 +103,10 @@ export class FontSet {
     if (f.hasGlyphForCodePoint(cp)) return Math.round(f.glyphForCodePoint(cp).advanceWidth * 1000 / f.unitsPerEm);
     // A character the bundled face lacks: CJK-wide for ideographs and
     // syllables, half an em otherwise (what a fallback face would roughly take).
+    // Spaces and dots by their definition in this face, whatever other faces are loaded.
+    const like = PUNCTUATION_WIDTH[cp];
+    if (typeof like === 'number') return like;
+    if (like) return [...like].reduce((w, ch) => w + this.advance(key, ch.codePointAt(0)), 0);
     for (const k of ['sans', 'serif', 'mono']) {
       const g = this.fonts[k];
       if (g && g.hasGlyphForCodePoint(cp)) return Math.round(g.glyphForCodePoint(cp).advanceWidth * 1000 / g.unitsPerEm);

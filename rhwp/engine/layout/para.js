@@ -152,13 +152,16 @@ export function layoutPara(ctx, para, width) {
     // A stored line ends inside its segment's width: where the bundled
     // faces are wider than the author's, the line is narrowed to fit
     // rather than run past the margin or the cell's edge.
-    const fit = stored && slack < 0 && used > 0 ? av / used : 1;
+    // Objects keep their size; only the text narrows.
+    let objW = 0;
+    for (let i = start; i < visEnd; i++) if (units[i].k === 'obj') objW += units[i].w;
+    const fit = stored && slack < 0 && used - objW > 0 ? Math.max(0, av - objW) / (used - objW) : 1;
     const xs = new Int32Array(end - start + 1);
     let cx = offset;
     for (let i = start; i < end; i++) {
       xs[i - start] = Math.round(cx);
       const u = units[i];
-      cx += u.w * fit;
+      cx += u.k === 'obj' ? u.w : u.w * fit;
       if (i < visEnd) {
         if (extraPerSpace && u.k === 'c' && u.ch === ' ') cx += extraPerSpace;
         if (extraPerChar && i < visEnd - 1) cx += extraPerChar;
