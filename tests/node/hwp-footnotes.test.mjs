@@ -16,6 +16,7 @@ import { readCfb } from '../../rhwp/engine/shared/cfb.js';
 import { readHwp5, exportHwp } from '../../rhwp/engine/hwp5/index.js';
 import { hwp5ToHwpx } from '../../rhwp/engine/hwp5/to-hwpx.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
+import { Editor } from '../../rhwp/engine/editor.js';
 import { formatNoteNumber } from '../../rhwp/engine/layout/notes.js';
 import { PX } from '../../rhwp/engine/display/build.js';
 import { corpusFile } from './lib/hwp-damaged.mjs';
@@ -166,6 +167,48 @@ test('footnotes referenced in a text box and in its caption are set at the foot 
   const texts = ed.displayList(0).items.filter((it) => it.t === 'text');
   const note = texts.find((it) => it.text === '글상자 안의 각주');
   assert.ok(note && texts.some((it) => it.text === '1)' && Math.abs(it.y - note.y) < 1 && it.x < note.x), 'the box\'s note with its number');
+});
+
+// A two-section document (each section starts a page): each section a body
+// paragraph with a footnote and an endnote.
+async function twoSections() {
+  const a = await openDocument(await hwpxOf([['가 본문', { foot: '가 각주' }, { end: '가 미주' }]]), 'a.hwpx');
+  const b = await openDocument(await hwpxOf([['나 본문', { foot: '나 각주' }, { end: '나 미주' }]]), 'b.hwpx');
+  a.doc.sections.push(b.doc.sections[0]);
+  return { doc: a.doc, fonts: a.fonts };
+}
+
+test('endnotes follow their section or the document as its shape says, and counted numbers restart per section when asked', async () => {
+  const rows = [
+    ['all at the end of the document, numbered as stored', (d) => d, { '가 미주': 1, '나 미주': 1 }, ['1)', '1)']],
+    ['the first section\'s at its own end, numbers counted on', (d) => {
+      d.sections[0].notes.end.placement = 'END_OF_SECTION';
+      for (const n of notesOf(d)) n.number = 0;
+    }, { '가 미주': 0, '나 미주': 1 }, ['1)', '2)']],
+    ['numbers counted, the second section starting over', (d) => {
+      for (const n of notesOf(d)) n.number = 0;
+      d.sections[1].notes.foot.numbering = 'ON_SECTION';
+    }, { '가 미주': 1, '나 미주': 1 }, ['1)', '1)']],
+  ];
+  for (const [label, change, endPage, footLabels] of rows) {
+    const { doc, fonts } = await twoSections();
+    change(doc);
+    const ed = new Editor(doc, fonts);
+    assert.equal(ed.pageCount, 2, label);
+    for (const [text, page] of Object.entries(endPage)) {
+      const pg = ed.pages[page];
+      const pl = pg.lines.find((l) => paraText(l.para).includes(text));
+      assert.ok(pl, `${label}: ${text} on page ${page + 1}`);
+      const body = pg.lines.filter((l) => /본문/.test(paraText(l.para)));
+      assert.ok(pg.endNoteLine && body.every((l) => l.y < pg.endNoteLine.y) && pl.y > pg.endNoteLine.y, `${label}: ${text} after the body`);
+    }
+    const drawn = ['가 각주', '나 각주'].map((t, i) => {
+      const items = ed.displayList(i).items.filter((it) => it.t === 'text');
+      const note = items.find((it) => it.text === t);
+      return items.filter((it) => Math.abs(it.y - note.y) < 1 && it.x < note.x).map((it) => it.text).join('');
+    });
+    assert.deepEqual(drawn, footLabels, label + ': footnote numbers');
+  }
 });
 
 // Clicks on a note's text through the display list's hit test.
