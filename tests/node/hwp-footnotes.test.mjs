@@ -169,6 +169,46 @@ test('footnotes referenced in a text box and in its caption are set at the foot 
   assert.ok(note && texts.some((it) => it.text === '1)' && Math.abs(it.y - note.y) < 1 && it.x < note.x), 'the box\'s note with its number');
 });
 
+test('in two columns a footnote goes to the foot of its reference\'s column, of the whole body, or of the right column, as the section says', async () => {
+  const long = '둘로 나뉜 단의 본문이 여러 줄로 이어집니다. '.repeat(8);
+  const paras = [];
+  for (let i = 0; i < 14; i++) paras.push([long, { foot: `각주 ${i + 1}번의 글입니다.` }]);
+  const bytes = await hwpxOf(paras);
+  const zip = await JSZip.loadAsync(bytes);
+  const sec = await zip.file('Contents/section0.xml').async('string');
+  zip.file('Contents/section0.xml', sec.replace('colCount="1"', 'colCount="2"').replace('sameGap="0"', 'sameGap="1134"'));
+  const twoCols = await zip.generateAsync({ type: 'uint8array' });
+  for (const placement of ['EACH_COLUMN', 'MERGED_COLUMN', 'RIGHT_MOST_COLUMN']) {
+    const opened = await openDocument(twoCols, 'cols.hwpx');
+    const { doc } = opened;
+    doc.sections[0].notes.foot.placement = placement;
+    const ed = new Editor(doc, opened.fonts);
+    const holders = new Map(doc.sections[0].paras.flatMap((p) => p.runs.filter((r) => r.note).map((r) => [r.note, p])));
+    let count = 0;
+    const xs = [...new Set(ed.pages[0].lines.map((l) => l.x))].sort((a, b) => a - b);
+    assert.equal(xs.length, 2, `${placement}: two columns`);
+    for (const page of ed.pages) {
+      for (const f of page.footnotes) {
+        count++;
+        const ref = page.lines.filter((l) => l.para === holders.get(f.note)).pop();
+        assert.ok(ref, `${placement}: footnote ${f.note.number} on the page of its reference`);
+        const want = { EACH_COLUMN: [ref.x, ref.x], MERGED_COLUMN: [page.body.x, page.body.x], RIGHT_MOST_COLUMN: [xs[1], xs[1]] }[placement];
+        assert.deepEqual([f.x, f.x], want, `${placement}: footnote ${f.note.number} placed`);
+        if (placement === 'MERGED_COLUMN') assert.equal(f.width, page.body.width);
+      }
+      // Text of every column the notes sit under ends above them.
+      const sh = doc.sections[0].notes.foot;
+      for (const x of new Set(page.footnotes.map((f) => f.x))) {
+        const list = page.footnotes.filter((f) => f.x === x);
+        const room = list.reduce((h, f, k) => h + f.block.height + (k ? sh.spacing.between : 0), sh.spacing.above + sh.spacing.below);
+        const under = page.lines.filter((l) => placement === 'MERGED_COLUMN' || l.x === x);
+        assert.ok(Math.max(...under.map(lineBottom)) <= page.body.y + page.body.height - room, `${placement}: text above the notes`);
+      }
+    }
+    assert.equal(count, 14, placement + ': every footnote once');
+  }
+});
+
 // A two-section document (each section starts a page): each section a body
 // paragraph with a footnote and an endnote.
 async function twoSections() {

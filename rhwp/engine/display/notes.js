@@ -52,7 +52,7 @@ export function emitPageNotes(page, out, emitBlock) {
     if (sh.beneathText) {
       let textEnd = page.body.y;
       for (const pl of page.lines) {
-        if (pl.x !== list[0].x) continue;
+        if (col !== -1 && pl.x !== list[0].x) continue;
         const ln = pl.lay.lines[pl.li];
         textEnd = Math.max(textEnd, pl.y + ln.vertsize);
       }

@@ -193,23 +193,51 @@ export function endNotesAfter(ctx, si) {
 
 /**
  * What pagination needs of the footnotes: the notes a line references,
- * laid out; the room the current column's footnotes (with those) take.
- * Each page gets `footnotes`: [{note, block, col, x, width}].
+ * laid out where the section places them (the foot of the line's column,
+ * of the whole body, or of the rightmost column); the room the notes that
+ * share that place take (with those). Each page gets `footnotes`:
+ * [{note, block, col, x, width}], col -1 for notes across the body.
  */
 export function footnoteTracker(ctx, section) {
   const sh = noteShape(section, 'footNote');
+  // Where the notes of a line in column `col` go: {col, x, width} (x from the body's left).
+  const placeOf = (zone, col, body) => {
+    if (zone.cols.length < 2 || sh.placement === 'EACH_COLUMN') return { col, x: zone.cols[col].x, width: zone.cols[col].w };
+    if (sh.placement === 'MERGED_COLUMN') return { col: -1, x: 0, width: body.width };
+    let last = 0;
+    zone.cols.forEach((c, i) => { if (c.x > zone.cols[last].x) last = i; });
+    return { col: last, x: zone.cols[last].x, width: zone.cols[last].w };
+  };
   return {
     shape: sh,
-    /** The footnotes a line references, laid out `colW` wide. */
-    ofLine(lay, line, para, colW) {
-      return footnotesOfLine(lay, line, para).map((note) => ({ note, block: noteBlock(ctx, note, colW), width: colW }));
+    /** The footnotes a line in column `col` of `zone` references, laid out where they go. */
+    ofLine(lay, line, para, zone, col, body) {
+      const notes = footnotesOfLine(lay, line, para);
+      if (!notes.length) return notes;
+      const at = placeOf(zone, col, body);
+      return notes.map((note) => ({ note, block: noteBlock(ctx, note, at.width), col: at.col, x: body.x + at.x, width: at.width }));
     },
-    room(page, col, fresh) {
-      const list = page.footnotes.filter((f) => f.col === col);
-      return footnoteRoom(fresh.length ? list.concat(fresh) : list, sh);
+    /**
+     * Room the footnotes sharing the place of column `col`'s take, `fresh`
+     * ones added; at least the room the page is known to need (page.noteRoom).
+     */
+    room(page, zone, col, body, fresh) {
+      const at = placeOf(zone, col, body).col;
+      const list = page.footnotes.filter((f) => f.col === at);
+      return Math.max(page.noteRoom | 0, footnoteRoom(fresh.length ? list.concat(fresh) : list, sh));
     },
-    add(page, col, x, fresh) {
-      for (const f of fresh) page.footnotes.push({ ...f, col, x });
+    add(page, fresh, col) {
+      for (const f of fresh) {
+        page.footnotes.push(f);
+        // Notes across the body referenced from a column after the first
+        // take room the columns before had already filled.
+        if (f.col === -1 && col > 0) { this.merged = true; page.notesGrew = true; }
+      }
     },
+    /** Room a page's notes across the body take in the end. */
+    finalRoom(page) {
+      return footnoteRoom(page.footnotes.filter((f) => f.col === -1), sh);
+    },
+    merged: false,
   };
 }

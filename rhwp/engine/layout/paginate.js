@@ -34,7 +34,7 @@ export function bodyBox(section) {
  * `ctx` is {doc, fonts, cache}; `endNotes` the notes whose paragraphs
  * follow the body.
  */
-export function paginateSection(ctx, section, endNotes = []) {
+export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
   const body = bodyBox(section);
   const pages = [];
   let page = null;
@@ -51,7 +51,7 @@ export function paginateSection(ctx, section, endNotes = []) {
   };
   const newPage = () => {
     if (page) closeZone(true);
-    page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [], footnotes: [] };
+    page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [], footnotes: [], noteRoom: (noteRooms && noteRooms[pages.length]) | 0 };
     pages.push(page);
     col = 0;
     zone = createZone(zone.def, body, 0);
@@ -137,8 +137,8 @@ export function paginateSection(ctx, section, endNotes = []) {
       carried = false;
       // Lines at their stored place keep the author's breaks, which left
       // room for the page's footnotes already.
-      const fresh = feet.ofLine(lay, line, para, zone.cols[col].w);
-      const room = line.storedVert == null || drift !== 0 ? feet.room(page, col, fresh) : 0;
+      let fresh = feet.ofLine(lay, line, para, zone, col, body);
+      const room = line.storedVert == null || drift !== 0 ? feet.room(page, zone, col, body, fresh) : 0;
       if (zone.origin + ly + line.vertsize > body.height - room && (page.lines.length || col > 0) && zone.origin + ly > 0
         && !runsOnFrom(lay, li, zone.origin + ly, body.height - room)) {
         // A column set begun low on the page whose first line does not fit
@@ -146,11 +146,12 @@ export function paginateSection(ctx, section, endNotes = []) {
         if (zone.top > 0 && zone.origin + ly <= zone.top) { newPage(); y = 0; } else advance();
         ly = zone.top - zone.origin;
         if (line.storedVert != null) drift = ly - line.storedVert;
+        if (fresh.length) fresh = feet.ofLine(lay, line, para, zone, col, body);
       }
       if (ly < 0) ly = 0;
       const x = body.x + zone.cols[col].x;
       const entry = { para, lay, li, x, y: body.y + zone.origin + ly };
-      feet.add(page, col, x, fresh);
+      feet.add(page, fresh, col);
       if (endIndex === 0 && li === 0) page.endNoteLine = { x, y: entry.y - endShape.spacing.below, width: zone.cols[col].w };
       // Where the text before this paragraph ended: a table placed from the
       // paragraph may stand between the two.
@@ -182,6 +183,11 @@ export function paginateSection(ctx, section, endNotes = []) {
   // The last set fills the rest of its page unless it is balanced.
   const balanced = !!zone.def && zone.def.type === 'BALANCED_NEWSPAPER';
   closeZone(!balanced, balanced);
+  // Footnotes set across the body under several columns grow as later
+  // columns reference more: lay the section out once more with each page's
+  // final room kept free from its first column on.
+  const rooms = !noteRooms && feet.merged ? pages.map((pg) => feet.finalRoom(pg)) : null;
+  if (rooms && rooms.some((r, i) => r > 0 && pages[i].notesGrew)) return paginateSection(ctx, section, endNotes, rooms);
   return pages;
 }
 
