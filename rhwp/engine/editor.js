@@ -10,7 +10,8 @@ import { buildPage } from './display/build.js';
 import { pageSvg } from './display/svg.js';
 
 function pageSignature(page) {
-  let s = `${page.number}/${page.pageCount}|${page.hide ? JSON.stringify(page.hide) : ''}|${page.header ? page.header.block.lines.length : 0}|${page.footer ? page.footer.block.lines.length : 0}|`;
+  const pn = page.pageNumber;
+  let s = `${page.number}/${page.pageCount}|${pn ? pn.pos + pn.format + pn.sideChar : ''}|${page.hide ? JSON.stringify(page.hide) : ''}|${page.header ? page.header.block.lines.length : 0}|${page.footer ? page.footer.block.lines.length : 0}|`;
   for (const pl of page.lines) s += `${pl.para.uid}.${pl.para._v | 0}.${pl.li}@${pl.x},${pl.y};`;
   // The part of a table a page shows.
   for (const pl of page.lines) if (pl.slice) s += `/${pl.slice.y0}-${pl.slice.y1}`;

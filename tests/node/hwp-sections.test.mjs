@@ -115,15 +115,17 @@ test('newspaper columns side by side in Save as PDF, with the separator line bet
   assert.ok(ink3 > (bottom - top) * 0.5, `second separator ink on ${ink3} rows`);
 });
 
-// Four pages made from a corpus document's own parts: a header for both
-// pages and one for even pages (with the page number field), a footer, the first page's header and page
-// number hidden, the page number outside at the bottom in capital Roman
-// figures, page numbers restarted at 7 on page 3, the footer hidden on page
-// 4, a border on odd pages (not on the first) and a background on even ones.
 async function headerFooterPackage() {
   return JSZip.loadAsync(readFileSync(resolve(CORPUS, 'hwpx/hwpxlib__HeaderFooter.hwpx')));
 }
 
+// Four pages made from a corpus document's own parts: a header for both
+// pages and one for even pages (with the page number field), a footer, the
+// first page's header and page number hidden, the page number outside at
+// the bottom in capital Roman figures, page numbers restarted at 7 on page
+// 3, the footer hidden on page 4 and its number moved to the top centre in
+// small Roman figures, a border on odd pages (not on the first) and a
+// background on even ones.
 async function framedDocument() {
   const zip = await headerFooterPackage();
   let head = await zip.file('Contents/header.xml').async('string');
@@ -142,7 +144,8 @@ async function framedDocument() {
   const page = (text, ctrl) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="1" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run>`
     + '<hp:linesegarray><hp:lineseg textpos="0" vertpos="0" vertsize="1000" textheight="1000" baseline="850" spacing="600" horzpos="0" horzsize="42520" flags="393216"/></hp:linesegarray></hp:p>';
   sec = sec.replace('</hs:sec>', page('둘째쪽', '') + page('셋째쪽', '<hp:ctrl><hp:newNum num="7" numType="PAGE"/></hp:ctrl>')
-    + page('넷째쪽', '<hp:ctrl><hp:pageHiding hideHeader="0" hideFooter="1" hideMasterPage="0" hideBorder="0" hideFill="0" hidePageNum="0"/></hp:ctrl>') + '</hs:sec>');
+    + page('넷째쪽', '<hp:ctrl><hp:pageHiding hideHeader="0" hideFooter="1" hideMasterPage="0" hideBorder="0" hideFill="0" hidePageNum="0"/></hp:ctrl>'
+      + '<hp:ctrl><hp:pageNum pos="TOP_CENTER" formatType="ROMAN_SMALL" sideChar=""/></hp:ctrl>') + '</hs:sec>');
   zip.file('Contents/header.xml', head);
   zip.file('Contents/section0.xml', sec);
   return openDocument(await zip.generateAsync({ type: 'uint8array' }), 'framed.hwpx');
@@ -158,11 +161,11 @@ test('headers, footers and page numbers by page: first page hidden, odd and even
     [0, null, null, true],
     [1, '짝수쪽머리말', '- II -', true],
     [2, '머리말 테스트', '- VII -', true],
-    [3, '짝수쪽머리말', '- VIII -', false],
+    [3, '짝수쪽머리말', 'viii', false],
   ];
   for (const [i, header, number, footer] of cases) {
     for (const h of ['머리말 테스트', '짝수쪽머리말']) assert.equal(has(i, h) || has(i, h.split(' ')[0]), h === header, `page ${i + 1}: ${h}`);
-    const numbers = texts(i).filter((t) => /^- [IVX]+ -$/.test(t.text)).map((t) => t.text);
+    const numbers = texts(i).filter((t) => /^(- [IVX]+ -|[ivx]+)$/.test(t.text)).map((t) => t.text);
     assert.deepEqual(numbers, number ? [number] : [], `page ${i + 1} number`);
     // The even header's field shows the page's own number, between its two words.
     if (header === '짝수쪽머리말') {
@@ -179,6 +182,8 @@ test('headers, footers and page numbers by page: first page hidden, odd and even
   assert.ok(num(2)[0].x1 < 595.28 / 3, `page 2 number at the left: ${num(2)[0].x0}`);
   assert.ok(num(3)[0].x0 > (595.28 * 2) / 3, `page 3 number at the right: ${num(3)[0].x0}`);
   assert.ok(num(3)[0].y0 > 841.89 * 0.85, 'at the bottom');
+  const top = pageWords(pdf, 4).find((w) => w.text === 'viii');
+  assert.ok(Math.abs((top.x0 + top.x1) / 2 - 595.28 / 2) < 10 && top.y1 < 841.89 * 0.15, 'page 4: top centre');
   // Border on odd pages from the second on, 5 mm (1417) inside the paper; background on even pages.
   const edge = Math.round((1417 / 7200) * 72);
   const grey = [1, 2, 3, 4].map((p) => pageGrey(pdf, p, 72));

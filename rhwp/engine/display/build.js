@@ -164,7 +164,7 @@ export function formatPageNumber(n, format) {
 }
 
 function emitPageNumber(ctx, out, page) {
-  const pn = page.section.pageNumber;
+  const pn = page.pageNumber !== undefined ? page.pageNumber : page.section.pageNumber;
   if (!pn || !pn.pos || pn.pos === 'NONE' || (page.hide && page.hide.pageNumber)) return;
   let text = formatPageNumber(page.number, pn.format);
   if (pn.sideChar) text = `${pn.sideChar} ${text} ${pn.sideChar}`;

@@ -167,7 +167,7 @@ function controlBuilder(doc, binIndex, warnings) {
         case 'colPr': return { node: columnsNode(run.columns || s.columns), slot: slotFor(2, 'cold') };
         case 'header': { const hf = s.headers[b.headerIndex++]; return hf ? { node: headerFooterNode('head', hf), slot: slotFor(16, 'head') } : null; }
         case 'footer': { const hf = s.footers[b.footerIndex++]; return hf ? { node: headerFooterNode('foot', hf), slot: slotFor(16, 'foot') } : null; }
-        case 'pageNum': return s.pageNumber ? { node: pageNumberNode(s.pageNumber), slot: slotFor(21, 'pgnp') } : null;
+        case 'pageNum': { const pn = run.pageNumber || s.pageNumber; return pn ? { node: pageNumberNode(pn), slot: slotFor(21, 'pgnp') } : null; }
         case 'footNote': case 'endNote': {
           if (!run.note) return null;
           const node = noteNode(run.note);

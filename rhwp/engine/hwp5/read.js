@@ -173,7 +173,7 @@ function sectionContext(section, warnings, oleKindOf) {
           if (hf) (node.id === 'head' ? section.headers : section.footers).push(hf);
           break;
         }
-        case 'pgnp': section.pageNumber = readPageNumber(node); break;
+        case 'pgnp': section.pageNumber = run.pageNumber = readPageNumber(node); break;
         case 'gso ': {
           const shape = readShape(node, (w) => { if (warnings.length < 1000) warnings.push(w); });
           if (shape) run.shape = shape;

@@ -75,7 +75,7 @@ class SectionXml {
         return `<hp:ctrl>${el(run.name === 'header' ? 'hp:header' : 'hp:footer', { id: this.ids++, applyPageType: hf.applyTo || 'BOTH' }, sub)}</hp:ctrl>`;
       }
       case 'pageNum': {
-        const pn = s.pageNumber;
+        const pn = run.pageNumber || s.pageNumber;
         return pn ? `<hp:ctrl>${el('hp:pageNum', { pos: pn.pos, formatType: pn.format, sideChar: pn.sideChar || '' })}</hp:ctrl>` : null;
       }
       case 'footNote': case 'endNote': return run.note ? noteXml(run.note, this.ids++, this.paras(run.note.paras, depth + 1)) : null;

@@ -254,11 +254,13 @@ class Reader {
         break;
       }
       case 'pageNum':
+        // Shown from the page of its paragraph on (the section keeps the last one read).
         section.pageNumber = {
           pos: strAttr(inner, 'pos', 'BOTTOM_CENTER'),
           format: strAttr(inner, 'formatType', 'DIGIT'),
           sideChar: strAttr(inner, 'sideChar', ''),
         };
+        this.ctrlData = { pageNumber: section.pageNumber };
         break;
       default:
         break;

@@ -3,7 +3,7 @@
 // the paragraph that holds it on; odd/even ones on their pages).
 
 import { paginateSection, headerFooterBlocks } from './paginate.js';
-import { pageControls } from './page-controls.js';
+import { pageControls, placesPageNumbers } from './page-controls.js';
 import { assignHeads } from './numbering.js';
 import { endNotesAfter, resetNotes } from './notes.js';
 
@@ -42,9 +42,14 @@ export function layoutDocument(ctx) {
         item.firstPage = anchor ? Math.max(0, sp.findIndex((pg) => pg.paras.has(anchor))) : 0;
       }
     }
+    // Page numbers show from the page of their control on; a section built
+    // without such controls shows its own setting on every page.
+    let placement = placesPageNumbers(section) ? null : section.pageNumber;
     sp.forEach((page, i) => {
       const ctl = pageControls(section, page, i);
       if (ctl.number != null) number = ctl.number;
+      if (ctl.pageNumber) placement = ctl.pageNumber;
+      page.pageNumber = placement;
       page.sectionIndex = si;
       page.number = number;
       page.hide = ctl.hide;

@@ -10,8 +10,9 @@ function startingParas(page) {
 }
 
 /**
- * What page `i` of a section leaves off and the page number a control
- * sets on it: {hide: {header, footer, pageNumber, border, fill}, number: n|null}.
+ * What page `i` of a section leaves off, the page number a control sets on
+ * it and the page number placement a control starts on it:
+ * {hide: {header, footer, pageNumber, border, fill}, number: n|null, pageNumber: {pos, format, sideChar}|null}.
  */
 export function pageControls(section, page, i) {
   const first = i === 0 && section.hideFirst ? section.hideFirst : {};
@@ -22,14 +23,21 @@ export function pageControls(section, page, i) {
   if (show.fill === 'HIDE_FIRST' && i === 0) hide.fill = true;
   if (show.fill === 'SHOW_FIRST' && i > 0) hide.fill = true;
   let number = null;
+  let pageNumber = null;
   for (const para of startingParas(page)) {
     for (const run of para.runs) {
       if (run.type !== 'ctrl') continue;
+      if (run.pageNumber) pageNumber = run.pageNumber;
       const h = run.pageHiding;
       if (h) for (const k of Object.keys(hide)) if (h[k]) hide[k] = true;
       const n = run.newNum;
       if (n && n.numType === 'PAGE' && n.num > 0) number = n.num;
     }
   }
-  return { hide, number };
+  return { hide, number, pageNumber };
+}
+
+/** Does any body paragraph of the section place page numbers (a reader marked its control)? */
+export function placesPageNumbers(section) {
+  return section.paras.some((p) => p.runs.some((r) => r.type === 'ctrl' && r.pageNumber));
 }
