@@ -15,9 +15,10 @@
 // counter in level n's number shape ("^1.^2." gives "3.2."). It is drawn at
 // the start of the paragraph's first line in the head's character shape (or
 // the paragraph's first one), and the text starts after it: the head's width
-// (plus the width adjustment) and its distance to the text (a share of the
-// font size, or a length). With automatic indent the following lines start
-// where the text of the first starts.
+// (its text's plus the width adjustment, or for a head of fixed width the
+// adjustment itself, never less than its text) and its distance to the text
+// (a share of the font size, or a length). With automatic indent the
+// following lines start where the text of the first starts.
 
 import { langOf, shapeLists } from '../model.js';
 import { formatNumber } from './number-format.js';
