@@ -334,3 +334,26 @@ test('floating objects sit where their alignment puts them: left, centre, right,
   }
   assert.equal(seen.size, 8);
 });
+
+test('HWP drawing objects saved as HWPX come back the same: kinds, matrices, outlines, fills, text boxes, captions, drawn alike', async () => {
+  const strip = (s) => ({
+    kind: s.kind, w: s.width, h: s.height, pos: s.pos, m: s.xform && s.xform.matrix.map((v) => Math.round(v * 1000) / 1000),
+    line: s.line && [s.line.color, s.line.width, s.line.style, s.line.headStyle, s.line.tailStyle], fill: s.fill, geom: s.geom,
+    text: s.textBox && [s.textBox.paras.map(paraText), s.textBox.margin, s.textBox.vertAlign], caption: s.caption && [s.caption.paras.map(paraText), s.caption.side],
+    children: s.children && s.children.map(strip), pic: s.pic ? !!s.pic.binId : undefined,
+  });
+  const shapesOf = (doc) => {
+    const out = [];
+    walkParas(doc, (p) => { for (const r of p.runs) if (r.shape) out.push(strip(r.shape)); });
+    return out;
+  };
+  for (const name of ['pyhwp__shaperect.hwp', 'pyhwp__shapeline.hwp', 'pyhwp__textbox.hwp', 'pyhwp__shapecontainer-2.hwp', 'hwpmcp__draw-group.hwp', 'pyhwp__matrix.hwp']) {
+    const ed = await openFile('hwp', name);
+    assert.ok(!ed.losses('hwpx').some((l) => l.key === 'drawings'), name + ': nothing said lost');
+    const again = await openDocument(await ed.exportHwpx(), 'again.hwpx');
+    assert.deepEqual(again.warnings, [], name);
+    assert.deepEqual(shapesOf(again.doc), shapesOf(ed.doc), name);
+    const drawn = (e) => e.displayList(0).items.filter((it) => it.t === 'path' || it.t === 'group').map((it) => it.d || it.transform.join(' '));
+    assert.deepEqual(drawn(again), drawn(ed), name + ': drawn alike');
+  }
+});

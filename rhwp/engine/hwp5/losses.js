@@ -5,6 +5,7 @@
 // Save dialog can ask first.
 
 import { walkParas } from '../model.js';
+import { convertible } from './shapes-hwpx.js';
 
 /** Feature keys with the English label the dialog shows (translated like other interface text). */
 export const LOSS_LABELS = Object.freeze({
@@ -63,6 +64,8 @@ export function conversionLosses(doc, target) {
       // A field's end mark belongs to its start: count each field once.
       if (KEPT.has(name) || name === 'fieldEnd' || name === 'inline4') continue;
       if (name === 'missing') continue;
+      // Drawing objects HWPX can hold go across from HWP.
+      if (r.shape && doc.format === 'hwp' && target === 'hwpx' && convertible(r.shape, (id) => doc.binData.has(String(id)))) continue;
       add(kindOf(name));
     }
     return false;

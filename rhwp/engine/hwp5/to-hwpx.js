@@ -1,6 +1,7 @@
 // A document read from HWP written as a new HWPX package: the declared
 // feature set (text, shapes, fonts, tables, pictures, page setup, headers,
-// footers, page numbers, footnotes and endnotes, automatic numbers). Other
+// footers, page numbers, footnotes and endnotes, automatic numbers, drawing
+// objects with their text boxes). Other
 // controls are left out; conversionLosses names them first.
 
 import { paraText, walkParas } from '../model.js';
@@ -8,6 +9,7 @@ import { getZip } from '../hwpx/zip.js';
 import { NS, XML_DECL, esc, el, headerXml } from './hwpx-header.js';
 import { noteXml, notePrXml, autoNumXml } from './notes-hwpx.js';
 import { noteShape } from '../note-shapes.js';
+import { shapeXml, convertible } from './shapes-hwpx.js';
 
 const SPECIAL = { '\u00A0': '<hp:nbSpace/>', '\u2007': '<hp:fwSpace/>', '\u00AD': '<hp:hyphen/>', '\t': '<hp:tab/>', '\n': '<hp:lineBreak/>' };
 const MEDIA = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp', tif: 'image/tiff',
@@ -80,7 +82,7 @@ class SectionXml {
       }
       case 'footNote': case 'endNote': return run.note ? noteXml(run.note, this.ids++, this.paras(run.note.paras, depth + 1)) : null;
       case 'autoNum': return run.autoNum ? autoNumXml(run.autoNum) : null;
-      default: return null;
+      default: return run.shape && !run.object ? this.shape(run.shape, depth) : null;
     }
   }
 
@@ -127,6 +129,13 @@ class SectionXml {
       dropcapstyle: 'None', pageBreak: 'CELL', repeatHeader: t.repeatHeader ? 1 : 0, rowCnt: t.rows, colCnt: t.cols, cellSpacing: t.cellSpacing | 0,
       borderFillIDRef: t.borderFill || 1, noAdjust: 0 },
     szXml(t.width, t.height) + posXml(t.pos) + marginXml('hp:outMargin', t.outMargin) + marginXml('hp:inMargin', t.inMargin) + rows);
+  }
+
+  shape(shape, depth) {
+    const hasImage = (id) => this.binNames.has(String(id));
+    if (!convertible(shape, hasImage)) return null;
+    return shapeXml(shape, { id: () => this.ids++, paras: (list, d) => this.paras(list, d), pos: posXml,
+      imageName: (id) => this.binNames.get(String(id)) || null }, depth);
   }
 
   picture(pic) {
