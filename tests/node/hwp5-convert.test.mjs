@@ -137,13 +137,15 @@ test('conversion losses name what the other format would not get', async () => {
     ['footnotes and endnotes are carried', hwp('pyhwp__footnote-endnote.hwp'), []],
     ['equations', hwp('hwpmcp__eq-01.hwp'), ['equations']],
     ['form fields', hwp('hwpmcp__form-01.hwp'), ['fields']],
-    ['drawings', hwp('pyhwp__shaperect.hwp'), ['drawings']],
+    ['drawing objects and text boxes are carried', hwp('pyhwp__shaperect.hwp'), []],
     ['only the declared features', hwp('pyhwp__sample-5017-pics.hwp'), []],
     ['tables, headers and page numbers', hwp('hwpmcp__landscape-001.hwp'), []],
   ];
   for (const [what, doc, expected] of rows) assert.deepEqual(keys(doc, 'hwpx'), expected, what);
   const tracked = await openHwpx(corpus('hwpx/hwpxlib__ChangeTrack.hwpx'));
   assert.ok(keys(tracked, 'hwp').includes('trackedChanges'));
+  // Saving HWPX as HWP does not carry drawing objects yet.
+  assert.deepEqual(keys(await openHwpx(corpus('hwpx/hwpxlib__SimpleRectangle.hwpx')), 'hwp'), ['drawings']);
   assert.deepEqual(conversionLosses(hwp('pyhwp__footnote-endnote.hwp'), 'hwp'), [], 'same format loses nothing');
   const [loss] = conversionLosses(hwp('hwpmcp__eq-01.hwp'), 'hwpx');
   assert.deepEqual(loss, { key: 'equations', label: 'Equations', count: 3 });
