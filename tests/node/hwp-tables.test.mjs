@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import JSZip from 'jszip';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
+import { Session } from '../../rhwp/engine/edit/session.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
@@ -176,6 +177,15 @@ test('a table taller than its page runs on to the next under its heading row; fi
   for (let r = 1; r < 40; r++) assert.equal(all.filter((t) => t === `R${r}C0`).length, 1, `row ${r} drawn once`);
   assert.deepEqual(texts(1).slice(0, 2), ['Head0', 'Head1'], 'the heading row opens page 2');
   assert.ok(texts(1).includes('After the table'));
+  // The caret reaches a cell of the continued part and clicks find it there.
+  const session = new Session(ed);
+  const row30 = ed.doc.sections[0].paras[1].runs.find((r) => r.type === 'table').table.cells.find((c) => paraText(c.paras[0]) === 'R30C0');
+  session.setCaret({ para: row30.paras[0], off: 1 });
+  const rect = session.caretRect();
+  assert.equal(rect.page, 1);
+  const back = session.hit(rect.page, rect.x + 0.2, rect.y + rect.h / 2);
+  assert.equal(back.para, row30.paras[0]);
+  assert.equal(back.off, 1);
   const dir = mkdtempSync(join(tmpdir(), 'orvel-tables-'));
   try {
     const svgs = [0, 1].map((i) => ed.pageSvg(i));

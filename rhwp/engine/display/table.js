@@ -146,9 +146,14 @@ export function floatTablePlace(u, pl, line, ox, oy, box) {
   const paraTop = oy + pl.y - (line.vertpos - first.vertpos);
   const full = mt + u.h + mb;
   let y;
-  if (p.vertRelTo === 'PAPER') y = (p.vertOffset | 0) + mt;
-  else if (p.vertRelTo === 'PAGE') y = box.y + (p.vertOffset | 0) + mt;
-  else {
+  if (p.vertRelTo === 'PAPER' || p.vertRelTo === 'PAGE') {
+    // Aligned in the paper or the body: from its top, centred, or from its bottom.
+    const y0 = p.vertRelTo === 'PAPER' ? 0 : box.y;
+    const h = p.vertRelTo === 'PAPER' ? box.paperH : box.h;
+    if (p.vertAlign === 'CENTER' && h) y = y0 + (h - u.h) / 2 + (p.vertOffset | 0);
+    else if (p.vertAlign === 'BOTTOM' && h) y = y0 + h - u.h - mb - (p.vertOffset | 0);
+    else y = y0 + (p.vertOffset | 0) + mt;
+  } else {
     // The paragraph's first line goes below a table the text flows around
     // top and bottom when the stored layout left the table's room above it
     // (the line lies that far below where the text before it ended);
