@@ -239,14 +239,16 @@ test('a later column set stored from the page top is placed where stored, not be
 });
 
 test('columns laid out afresh are balanced where a new column set follows and at the end of a balanced section', async () => {
-  for (const [type, tail] of [['NEWSPAPER', true], ['BALANCED_NEWSPAPER', false]]) {
+  // column type, a set after it, a column break before line n, lines per column
+  const cases = [['NEWSPAPER', true, 0, [5, 5]], ['BALANCED_NEWSPAPER', false, 0, [5, 5]], ['NEWSPAPER', true, 3, [3, 7]]];
+  for (const [type, tail, breakAt, counts] of cases) {
     const zip = await headerFooterPackage();
     let sec = await zip.file('Contents/section0.xml').async('string');
     // No stored line segments: the text is laid out by the editor.
-    const para = (ctrl, text) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run></hp:p>`;
+    const para = (ctrl, text, brk = false) => `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="${brk ? 1 : 0}" merged="0"><hp:run charPrIDRef="0">${ctrl}<hp:t>${text}</hp:t></hp:run></hp:p>`;
     const cols = (n) => `<hp:ctrl><hp:colPr id="" type="${type}" layout="LEFT" colCount="${n}" sameSz="1" sameGap="2268"><hp:colLine type="SOLID" width="0.12 mm" color="#000000"/></hp:colPr></hp:ctrl>`;
     let body = para(cols(2), '줄0');
-    for (let i = 1; i < 10; i++) body += para('', '줄' + i);
+    for (let i = 1; i < 10; i++) body += para('', '줄' + i, i === breakAt);
     if (tail) body += para(cols(1), '아래');
     sec = sec.replace('</hs:sec>', body + '</hs:sec>');
     zip.file('Contents/section0.xml', sec);
@@ -254,8 +256,8 @@ test('columns laid out afresh are balanced where a new column set follows and at
     const lines = ed.pages[0].lines.filter((l) => /^줄/.test(paraText(l.para)));
     const xs = [...new Set(lines.map((l) => l.x))].sort((a, b) => a - b);
     assert.equal(xs.length, 2, `${type}: two columns used`);
-    assert.deepEqual(xs.map((x) => lines.filter((l) => l.x === x).length), [5, 5], `${type}: five lines each`);
-    assert.equal(paraText(lines.find((l) => l.x === xs[1]).para), '줄5', `${type}: the second column goes on from the first`);
+    assert.deepEqual(xs.map((x) => lines.filter((l) => l.x === x).length), counts, `${type} ${breakAt}: lines per column`);
+    assert.equal(paraText(lines.find((l) => l.x === xs[1]).para), '줄' + counts[0], `${type}: the second column goes on from the first`);
     // The separator ends with the balanced columns.
     const [sep] = ed.pages[0].separators;
     const last = Math.max(...lines.map((l) => l.y));

@@ -46,7 +46,7 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
   const closeZone = (full, balance = false) => {
     if (!zone.used) return;
     if (full) zone.bottom = body.height;
-    else if (balance && zone.flowed) balanceZone(page, zone, zone.from, body);
+    else if (balance && zone.flowed && !zone.broken) balanceZone(page, zone, zone.from, body);
     if (page) for (const s of zoneSeparators(zone, body)) page.separators.push(s);
   };
   const newPage = () => {
@@ -85,6 +85,7 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
     if ((para.pageBreak || (paraShapeOf(ctx.doc, para.paraShape) || {}).pageBreakBefore) && page.lines.length) {
       newPage(); y = 0; drift = 0; lastSeg = null; edited = false;
     } else if (para.columnBreak && (page.lines.length) && !def) {
+      zone.broken = true; // the author's column breaks stand: no balancing
       advance(); drift = 0; lastSeg = null; edited = false;
     }
     if (def && p > 0) {
