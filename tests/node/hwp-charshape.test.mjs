@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openDocument } from '../../rhwp/engine/index.js';
+import { Session } from '../../rhwp/engine/edit/session.js';
 import { documentPdf } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
@@ -111,4 +112,18 @@ test('a stored line narrowed to its segment narrows its text, never an inline ta
     }
   }
   assert.ok(objectLines >= 2);
+});
+
+test('typing in a line of 65 % relative size keeps the line as tall as its char shape, as stored', async () => {
+  const ed = await openDocument(readFileSync(CORPUS + 'hwp/hwpjs__basicsReport.hwp'), 'hwpjs__basicsReport.hwp');
+  const para = ed.doc.sections[0].paras.find((p) => p.runs.some((r) => r.type === 'text' && r.text.includes('두 줄로 작성')));
+  const storedLine = ed.ctx.cache.get(para).result.lines[0];
+  assert.equal(storedLine.vertsize, 5300);
+  const s = new Session(ed);
+  s.setCaret({ para, off: ed.ctx.cache.get(para).result.units.length });
+  s.typeText('!');
+  const line = ed.ctx.cache.get(para).result.lines[0];
+  assert.equal(para.changed, true);
+  assert.equal(line.vertsize, 5300);
+  assert.equal(line.baseline, storedLine.baseline);
 });

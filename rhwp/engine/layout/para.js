@@ -14,13 +14,16 @@ import { labelPageFields } from './page-fields.js';
 
 const TAB_WIDTH = 4000;
 
-function lineMetrics(ps, units, start, end, fallbackSize) {
+// A line is as tall as its char shapes' heights: relative size and
+// super/subscript shrink the glyphs, not the line (the author's program
+// stores a 53 pt line for 65 % glyphs of a 53 pt shape).
+function lineMetrics(doc, ps, units, start, end, fallbackSize) {
   let textH = 0;
   let objH = 0;
   for (let i = start; i < end; i++) {
     const u = units[i];
     if (u.k === 'obj') { if (!u.float) objH = Math.max(objH, u.h); }
-    else if (u.f) textH = Math.max(textH, u.f.size);
+    else if (u.f) textH = Math.max(textH, styleOf(doc, u.cs).height);
   }
   if (textH === 0 && objH === 0) textH = fallbackSize;
   const charH = textH || 0;
@@ -41,7 +44,7 @@ function lineMetrics(ps, units, start, end, fallbackSize) {
 
 function firstSize(doc, para) {
   const run = para.runs && para.runs[0];
-  return styleOf(doc, run ? run.charShape | 0 : 0).slot('hangul').size;
+  return styleOf(doc, run ? run.charShape | 0 : 0).height;
 }
 
 /**
@@ -168,7 +171,7 @@ export function layoutPara(ctx, para, width) {
       }
     }
     xs[end - start] = Math.round(cx);
-    const m = lineMetrics(ps, units, start, end, size0);
+    const m = lineMetrics(doc, ps, units, start, end, size0);
     const seg = stored ? segs[li] : null;
     const old = !stored && before && before[li] && before[li].textheight === m.textheight ? before[li] : null;
     if (old && old.vertsize > 0) { m.vertsize = old.vertsize; m.baseline = old.baseline; m.spacing = old.spacing | 0; }
