@@ -16,6 +16,7 @@ import { readHwp5Numbering } from '../../rhwp/engine/hwp5/numbering-read.js';
 import { Writer, TAG } from '../../rhwp/engine/hwp5/records.js';
 import { documentPdf, pdfText } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+import { png } from '../e2e/lib/picture.mjs';
 
 const CORPUS = new URL('../../../shared/corpus/', import.meta.url);
 const corpus = (path) => readFileSync(new URL(path, CORPUS));
@@ -223,6 +224,24 @@ test('corpus: the paragraph heads of the numbering and bullet samples, in docume
     signs.push(items[0][0]);
   }
   assert.deepEqual(signs, ['●', '•', '■', '■', '◆', '◆', '▶', '○', '□', '◇', '▷', '◉', '▣', '√', '★', '❖', '◉', '☞', '●']);
+});
+
+test('a picture bullet shows its picture, standing on the line before the text', async () => {
+  const zip = await JSZip.loadAsync(await listDocument());
+  const header = (await zip.file('Contents/header.xml').async('string')).replace(/<hh:bullet id="2"[\s\S]*?<\/hh:bullet>/,
+    '<hh:bullet id="2" char="※" useImage="1"><hc:img binaryItemIDRef="bullet1" bright="0" contrast="0" effect="REAL_PIC" alpha="0"/>'
+    + '<hh:paraHead level="0" align="LEFT" useInstWidth="0" autoIndent="1" widthAdjust="0" textOffsetType="PERCENT" textOffset="50" numFormat="DIGIT" charPrIDRef="4294967295" checkable="0"/></hh:bullet>');
+  zip.file('Contents/header.xml', header);
+  const hpf = await zip.file('Contents/content.hpf').async('string');
+  zip.file('Contents/content.hpf', hpf.replace('</opf:manifest>', '<opf:item id="bullet1" href="BinData/bullet1.png" media-type="image/png" isEmbeded="1"/></opf:manifest>'));
+  zip.file('BinData/bullet1.png', png(8, 8));
+  const ed = await openDocument(await zip.generateAsync({ type: 'uint8array' }), 'picture-bullet.hwpx');
+  const { items } = ed.displayList(0);
+  const end = items.find((it) => it.t === 'text' && it.text === 'end');
+  const pic = items.find((it) => it.t === 'image');
+  assert.ok(pic && /^data:image\/png;base64,/.test(pic.href), 'the bullet is the picture');
+  assert.ok(pic.x + pic.w < end.x && pic.y < end.y && pic.y + pic.h > end.y - 2, `${JSON.stringify({ ...pic, href: 0 })} before ${end.x},${end.y}`);
+  assert.ok(!items.some((it) => it.t === 'text' && /※|√/.test(it.text)), 'not its character as well');
 });
 
 test('a stored line starts where its segment says: the left margin it holds is not added again', async () => {

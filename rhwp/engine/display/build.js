@@ -121,7 +121,7 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
   // A table's later part on a page of its own: only the table is drawn.
   const cont = pl.slice && pl.slice.index > 0;
   if (!cont) {
-    if (line.head) emitHead(ctx.doc, out, line, lx + line.x[0], ly);
+    if (line.head) emitHead(ctx, out, line, lx + line.x[0], ly);
     emitTextRuns(out, pl.lay, line, lx, ly);
     hits.push({ para: pl.para, lay: pl.lay, li: pl.li, x: lx, y: ly, h: line.vertsize, where });
   }

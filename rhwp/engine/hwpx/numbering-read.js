@@ -57,11 +57,14 @@ export function readNumberingDefs(refList, doc, warnings) {
   }), warnings, 'numbering');
   doc.bullets = byId(list('bullets', 'bullet').map((el) => {
     const ph = child(el, 'paraHead');
+    const image = boolAttr(el, 'useImage', false);
     return {
       id: intAttr(el, 'id', -1),
       char: strAttr(el, 'char', '').slice(0, 2),
       checkedChar: strAttr(el, 'checkedChar', '').slice(0, 2),
-      image: boolAttr(el, 'useImage', false),
+      image,
+      // the picture a picture bullet shows (a binary item id)
+      imageBin: image ? strAttr(child(el, 'img'), 'binaryItemIDRef') : '',
       head: readParaHead(ph || { attrs: {}, children: [] }),
     };
   }), warnings, 'bullet');

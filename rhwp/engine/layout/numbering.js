@@ -111,7 +111,9 @@ function headFor(doc, para, state, section) {
     const b = doc.bullets && doc.bullets[h.id];
     if (!b) return null;
     const ch = h.checked && b.checkedChar ? b.checkedChar : b.char;
-    return { text: ch, bullet: true, lv: b.head };
+    // A picture bullet whose picture the package holds shows the picture.
+    const image = b.image && b.imageBin && doc.binData && doc.binData.has(b.imageBin) ? b.imageBin : '';
+    return { text: ch, bullet: true, image, lv: b.head };
   }
   const id = h.type === 'OUTLINE' ? ((section && section.outlineShape) || 1) : h.id;
   const def = doc.numberings && doc.numberings[id];
@@ -154,7 +156,7 @@ export function assignHeads(ctx) {
     for (const para of paras) {
       const head = headFor(doc, para, state, section);
       if (head) heads.set(para, head);
-      const key = head ? head.text : '';
+      const key = head ? head.text + (head.image ? '|' + head.image : '') : '';
       const before = ctx.headKeys.get(para);
       if (before !== undefined && before !== key) {
         para._v = (para._v | 0) + 1;
@@ -190,7 +192,12 @@ export function measureHead(ctx, para, firstCs) {
   const units = [];
   let textW = 0;
   let text = head.text;
-  if (head.bullet) {
+  const size = st.slot('hangul').size;
+  if (head.image) {
+    // A picture bullet: a square as high as the font.
+    textW = size;
+    text = '';
+  } else if (head.bullet) {
     const fonts = ctx.fonts;
     const has = (cp) => !fonts || typeof fonts.font !== 'function' || fonts.font(st.slot(langOf(cp)).key).hasGlyphForCodePoint(cp);
     text = bulletSign(text, has);
@@ -206,8 +213,8 @@ export function measureHead(ctx, para, firstCs) {
   // the width of one that does not (unless its text is wider).
   const adjust = Math.max(0, lv.widthAdjust | 0);
   const boxW = lv.useInstWidth === false ? Math.max(textW, adjust) : textW + adjust;
-  const size = st.slot('hangul').size;
   const gap = lv.textOffsetType === 'HWPUNIT' ? Math.max(0, lv.textOffset | 0) : Math.round((size * Math.max(0, lv.textOffset | 0)) / 100);
   const shift = lv.align === 'RIGHT' ? boxW - textW : lv.align === 'CENTER' ? (boxW - textW) / 2 : 0;
-  return { text, units, textW, room: boxW + gap, shift, autoIndent: lv.autoIndent !== false, cs };
+  return { text, units, textW, room: boxW + gap, shift, autoIndent: lv.autoIndent !== false, cs,
+    image: head.image ? { binId: head.image, size } : null };
 }
