@@ -253,8 +253,8 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @typedef {object} Note
  * @property {'footNote'|'endNote'} kind
  * @property {number} number   as stored (0: none stored; counted in document order)
- * @property {string} prefix   decoration the note itself stores ('' : the section's)
- * @property {string} suffix
+ * @property {string|null} prefix  decoration the note itself stores (null: the section's)
+ * @property {string|null} suffix
  * @property {Para[]} paras    the note's text (a writer saves edits in them)
  * @property {*} [src]
  *

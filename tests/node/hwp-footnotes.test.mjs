@@ -63,6 +63,19 @@ test('notes reach the model from both formats: kind, number, text, and the secti
   }
 });
 
+test('a note\'s number and decoration are read as the character or its code, and counted where the file stores none', async () => {
+  const SUB = '<hp:subList id="" textDirection="HORIZONTAL" lineWrap="BREAK" vertAlign="TOP" linkListIDRef="0" linkListNextIDRef="0" textWidth="0" textHeight="0" hasTextRef="0" hasNumRef="0">';
+  const note = (attrs, text) => `<hp:ctrl><hp:footNote ${attrs}>${SUB}<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0"><hp:t>${text}</hp:t></hp:run></hp:p></hp:subList></hp:footNote></hp:ctrl>`;
+  const xml = '<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0"><hp:t>본문</hp:t>'
+    + note('number="1" suffixChar=")"', '문자') + note('number="2" suffixChar="41"', '부호') + note('number="3" suffixChar="0"', '없음')
+    + note('suffixChar="]"', '번호 없음') + '</hp:run></hp:p>';
+  const ed = await openDocument(await hwpxWith(xml), 'marks.hwpx');
+  const texts = ed.displayList(0).items.filter((it) => it.t === 'text');
+  const body = texts.find((it) => it.text === '본문');
+  const refs = texts.filter((it) => Math.abs(it.y - body.y) < 8 && it.x > body.x).sort((a, b) => a.x - b.x).map((it) => it.text);
+  assert.deepEqual(refs, ['1)', '2)', '3', '4]']);
+});
+
 test('note numbers are written in the shape the document asks for, a symbol of its own included', () => {
   const cases = [[1, 'DIGIT', '1'], [12, 'DIGIT', '12'], [3, 'CIRCLED_DIGIT', '③'], [4, 'ROMAN_SMALL', 'iv'], [1, 'HANGUL_SYLLABLE', '가'],
     [2, 'USER_CHAR', '*', '*'], [2, 'USER_CHAR', '2', '']];

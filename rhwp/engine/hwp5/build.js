@@ -170,7 +170,9 @@ function controlBuilder(doc, binIndex, warnings) {
         case 'pageNum': { const pn = run.pageNumber || s.pageNumber; return pn ? { node: pageNumberNode(pn), slot: slotFor(21, 'pgnp') } : null; }
         case 'footNote': case 'endNote': {
           if (!run.note) return null;
-          const node = noteNode(run.note);
+          // The format stores every note's decoration; a note that left it to its section gets the section's.
+          const sh = noteShape(s, run.note.kind);
+          const node = noteNode({ ...run.note, prefix: run.note.prefix ?? sh.prefix, suffix: run.note.suffix ?? sh.suffix });
           return { node, slot: slotFor(17, node.id) };
         }
         case 'autoNum': return run.autoNum ? { node: { id: 'atno', rec: mk(TAG.CTRL_HEADER, 0, autoNumBody(run.autoNum)), items: [], lists: [] }, slot: slotFor(18, 'atno') } : null;

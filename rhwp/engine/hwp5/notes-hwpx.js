@@ -20,8 +20,8 @@ export function noteXml(note, instId, parasXml) {
   const sub = el('hp:subList', { id: '', textDirection: 'HORIZONTAL', lineWrap: 'BREAK', vertAlign: 'TOP', linkListIDRef: 0, linkListNextIDRef: 0,
     textWidth: 0, textHeight: 0, hasTextRef: 0, hasNumRef: 0 }, parasXml);
   const attrs = { number: note.number | 0 };
-  if (note.prefix) attrs.prefixChar = note.prefix;
-  attrs.suffixChar = note.suffix || '';
+  if (note.prefix != null) attrs.prefixChar = note.prefix;
+  if (note.suffix != null) attrs.suffixChar = note.suffix;
   attrs.instId = instId;
   return `<hp:ctrl>${el(`hp:${note.kind}`, attrs, sub)}</hp:ctrl>`;
 }

@@ -64,8 +64,8 @@ export function readNote(node) {
   const b = node.rec.body;
   const r = new Reader(b, 4);
   const number = b.length >= 8 ? r.u32() : 0;
-  const prefix = b.length >= 10 ? wchar(r.u16()) : '';
-  const suffix = b.length >= 12 ? wchar(r.u16()) : '';
+  const prefix = b.length >= 10 ? wchar(r.u16()) : null;
+  const suffix = b.length >= 12 ? wchar(r.u16()) : null;
   return Object.assign(owner, { kind: node.id === 'en  ' ? 'endNote' : 'footNote', number, prefix, suffix });
 }
 

@@ -7,9 +7,10 @@ import { child, intAttr, boolAttr, strAttr } from '../shared/xml.js';
 import { colorOf, mmWidth } from './header.js';
 
 // A decoration character is stored as the character itself; some writers
-// store its code ("41" for ')').
+// store its code ("41" for ')', "0" for none).
 function charAttr(el, name) {
   const v = strAttr(el, name, '');
+  if (v === '0') return '';
   if (/^\d{2,5}$/.test(v)) return String.fromCharCode(Number(v));
   return v.slice(0, 2);
 }
@@ -53,7 +54,9 @@ export function readNoteCtrl(reader, ctrlEl, run, depth, limit) {
     if (sub && depth >= limit) reader.warn('notes nested too deep: their text is kept but not shown');
     const paras = sub && depth < limit ? reader.paras(sub, depth + 1) : [];
     run.note = {
-      kind: inner.local, number: intAttr(inner, 'number', 0), prefix: charAttr(inner, 'prefixChar'), suffix: charAttr(inner, 'suffixChar'),
+      kind: inner.local, number: intAttr(inner, 'number', 0),
+      prefix: inner.attrs.prefixChar === undefined ? null : charAttr(inner, 'prefixChar'),
+      suffix: inner.attrs.suffixChar === undefined ? null : charAttr(inner, 'suffixChar'),
       paras, src: { el: inner, subList: sub, orig: paras.slice() },
     };
   } else if (inner.local === 'autoNum') {

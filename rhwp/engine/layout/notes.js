@@ -99,7 +99,7 @@ export function labelNoteUnits(ctx, para, units) {
     if (run.note) {
       const n = notesOf(ctx);
       const sh = noteShape(ctx.doc.sections[n.sectionOf.get(run.note) | 0], run.note.kind);
-      text = (run.note.prefix || sh.prefix) + (n.labels.get(run.note) || '') + (run.note.suffix || sh.suffix);
+      text = (run.note.prefix ?? sh.prefix) + (n.labels.get(run.note) || '') + (run.note.suffix ?? sh.suffix);
       raised = true;
     } else if (run.autoNum && (run.autoNum.kind === 'FOOTNOTE' || run.autoNum.kind === 'ENDNOTE')) {
       const a = run.autoNum;
