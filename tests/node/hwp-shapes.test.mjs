@@ -179,7 +179,8 @@ test('every kind of drawing object leaves ink in its own box in Save as PDF: fil
   const box = (i) => ({ x: cols[i % 4], y: rows[Math.floor(i / 4)], w: W, h: H });
   const c = Math.SQRT1_2; const side = 5657; const mid = side / 2;
   const objects = [
-    ['rect with text', { kind: 'rect', fill: '#ff0000', text: 'RECTTEXT', geom: pt('pt0', 0, 0) + pt('pt1', W, 0) + pt('pt2', W, H) + pt('pt3', 0, H) }],
+    ['rect with text and a shadow', { kind: 'rect', fill: '#ff0000', text: 'RECTTEXT', shadow: { type: 'PARELLEL_RIGHTBOTTOM', color: '#000000', x: 900, y: 900 },
+      geom: pt('pt0', 0, 0) + pt('pt1', W, 0) + pt('pt2', W, H) + pt('pt3', 0, H) }],
     ['ellipse', { kind: 'ellipse', fill: '#0000ff', geom: pt('center', W / 2, H / 2) + pt('ax1', W, H / 2) + pt('ax2', W / 2, 0) }],
     ['pie arc', { kind: 'arc', attrs: ' type="PIE"', fill: '#00aa00', geom: pt('center', 0, H) + pt('ax1', W, H) + pt('ax2', 0, 0) }],
     ['polygon', { kind: 'polygon', fill: '#aa00aa', geom: pt('pt', 0, H) + pt('pt', W / 2, 0) + pt('pt', W, H) + pt('pt', 0, H) }],
@@ -211,6 +212,9 @@ test('every kind of drawing object leaves ink in its own box in Save as PDF: fil
       // Nothing of it spills far out: the strip just above its box stays blank.
       assert.ok(ink(r, [b.x, b.y - 1500, b.w, 900]) < 0.02, `${name}: nothing above its box`);
     });
+    // The shadow falls right of and below its rectangle.
+    assert.ok(ink(r, [box(0).x + W + 150, box(0).y + 1200, 600, H - 1200], 100) > 0.9, 'the shadow right of the rectangle');
+    assert.ok(ink(r, [box(0).x - 600, box(0).y + 300, 450, H - 600]) < 0.05, 'no shadow left of it');
     const turned = { ...box(8), w: 8000, h: 8000 };
     assert.ok(ink(r, [turned.x + 3000, turned.y + 3000, 2000, 2000], 100) > 0.9, 'turned square: its middle is black');
     for (const [dx, dy] of [[0, 0], [6900, 0], [0, 6900], [6900, 6900]]) {
@@ -268,7 +272,9 @@ test('hostile drawing objects are refused with a warning the user is told of, th
     shapeXml({ kind: 'polygon', x: 6000, y: 20000, w: 8000, h: 6000, fill: '#000000', geom: many }) + nested
     + shapeXml({ kind: 'rect', x: 20000, y: 20000, w: 8000, h: 6000, fill: '#00ff00', geom: '' })
     // A kind the display does not draw.
-    + shapeXml({ kind: 'textart', x: 34000, y: 20000, w: 8000, h: 6000 })), 'hostile.hwpx');
+    + shapeXml({ kind: 'textart', x: 34000, y: 20000, w: 8000, h: 6000 })
+    // A size no paper has.
+    + shapeXml({ kind: 'ellipse', x: 6000, y: 60000, w: 2000000000, h: 2000000000, fill: '#0000ff', geom: '' })), 'hostile.hwpx');
   for (const list of [warnings, ed.warnings]) {
     assert.ok(list.some((w) => /drawing object with \d+ points is not drawn/.test(w)), list.join('; '));
     assert.ok(list.some((w) => /drawing objects grouped too deep/.test(w)), list.join('; '));
@@ -278,6 +284,8 @@ test('hostile drawing objects are refused with a warning the user is told of, th
   const paths = ed.displayList(0).items.filter((it) => it.t === 'path');
   assert.ok(paths.some((p) => p.fill === '#00ff00'), 'the sound object is drawn');
   assert.ok(paths.some((p) => p.dash && p.stroke === '#999999' && p.d.startsWith('M453.33 266.67')), 'the undrawn kind leaves its frame');
+  const huge = paths.find((p) => p.fill === '#0000ff');
+  assert.ok(huge && huge.d.match(/-?[\d.]+/g).every((v) => Math.abs(Number(v)) <= 100000), 'coordinates cut back to what the PDF writer takes');
   assert.ok(!paths.some((p) => p.fill === '#000000'), 'the refused one is not');
 });
 

@@ -11,6 +11,10 @@ import { textFrame, layoutTextBox, layoutCaption } from '../layout/shapes.js';
 const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
 const K = 0.5522847498; // Bézier handle of a quarter ellipse
+// Coordinates far off any page (damaged sizes) are cut back, so the PDF
+// writer never meets numbers beyond what readers accept.
+const LIMIT_PX = 100000;
+const clampPx = (v) => r2(Math.max(-LIMIT_PX, Math.min(LIMIT_PX, Number.isFinite(v) ? v : 0)));
 const MAX_DRAW_DEPTH = 32;
 const DASH = { DASH: '4 2', DOT: '1 2', DASH_DOT: '4 2 1 2', DASH_DOT_DOT: '4 2 1 2 1 2', LONG_DASH: '8 3', CIRCLE: '1 2' };
 
@@ -115,7 +119,7 @@ function pathData(cmds, m, ox, oy) {
     d += c[0];
     for (let i = 1; i < c.length; i += 2) {
       const [x, y] = apply(m, c[i], c[i + 1]);
-      d += `${i > 1 ? ' ' : ''}${r2((ox + x) * PX)} ${r2((oy + y) * PX)}`;
+      d += `${i > 1 ? ' ' : ''}${clampPx((ox + x) * PX)} ${clampPx((oy + y) * PX)}`;
     }
   }
   return d;
@@ -130,7 +134,7 @@ function arrowHead(style, size, tip, from, sw, color, filled) {
   const ux = dx / len; const uy = dy / len;
   // Length then width of the head (SMALL/MEDIUM/LARGE each), from the line's width.
   const [ls, ws] = String(size || 'MEDIUM_MEDIUM').split('_').map((k) => ({ SMALL: 1, MEDIUM: 1.5, LARGE: 2.2 })[k] || 1.5);
-  const base = Math.max(120, sw * 75 * 2.5);
+  const base = Math.max(300, sw * 75 * 3);
   const L = base * ls;
   const W = (base * ws) / 2;
   const bx = tip[0] - ux * L; const by = tip[1] - uy * L;
@@ -186,6 +190,12 @@ function leafItems(ctx, io, out, shape, ox, oy, where) {
     // Dash lengths grow with the line, so a thick dotted outline still reads as dots.
     const pattern = line && DASH[line.style];
     const dash = pattern ? pattern.split(' ').map((v) => r2(v * Math.max(1, sw))).join(' ') : null;
+    const sh = shape.shadow;
+    if (sh && /^#[0-9a-f]{6}$/.test(sh.color) && (sh.dx || sh.dy) && (fill || stroke)) {
+      // The outline again, offset and in the shadow's colour, under the shape.
+      const opacity = Math.max(0, Math.min(1, 1 - (sh.alpha | 0) / 255));
+      out.push({ t: 'path', d: pathData(o.cmds, m, ox + sh.dx, oy + sh.dy), fill: o.closed ? sh.color : null, stroke: o.closed ? null : sh.color, sw, dash: null, opacity });
+    }
     if (fill || stroke) out.push({ t: 'path', d, fill, stroke, sw, dash, cap: pattern === '1 2' ? 'round' : undefined });
     if (o.ends && stroke) {
       const pt = (p) => { const [x, y] = apply(m, p.x, p.y); return [ox + x, oy + y]; };

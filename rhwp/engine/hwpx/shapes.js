@@ -100,6 +100,13 @@ function member(el, depth, io, level) {
     shape.fill = fill.color || (fill.gradient ? averageColor(fill.gradient) : null);
     shape.fillImage = fill.image;
     shape.geom = geometry(el, io.warn);
+    const shadow = child(el, 'shadow');
+    const type = strAttr(shadow, 'type', 'NONE');
+    if (shadow && type !== 'NONE') {
+      // Offsets point right and down; the type says which way the shadow falls.
+      shape.shadow = { color: strAttr(shadow, 'color', '#b2b2b2').toLowerCase(), alpha: intAttr(shadow, 'alpha'),
+        dx: intAttr(shadow, 'offsetX') * (/LEFT/.test(type) ? -1 : 1), dy: intAttr(shadow, 'offsetY') * (/TOP/.test(type) ? -1 : 1) };
+    }
     if (!shape.geom && (kind === 'polygon' || kind === 'curve')) shape.refused = true;
   }
   const drawText = child(el, 'drawText');

@@ -18,7 +18,7 @@ export function drawText(text, vertAlign = 'CENTER') {
  * One drawing object. o: {kind, x, y, w, h (its box on the paper, HWPUNIT),
  * geom (XML of its points), fill ('#rrggbb' | null), line ({color, width,
  * style, head, tail}), text (text box), wrap, level (inside a group), off
- * ({x, y} in the group), pairs ([[scale e1..e6], [rotation e1..e6]], stored
+ * ({x, y} in the group), shadow ({type, color, x, y}), pairs ([[scale e1..e6], [rotation e1..e6]], stored
  * after the translation), org ({w, h}: its own size), inner (members' XML)}.
  */
 export function shapeXml(o) {
@@ -33,6 +33,7 @@ export function shapeXml(o) {
   if (o.kind !== 'container') {
     x += `<hp:lineShape color="${line.color || '#000000'}" width="${line.width ?? 33}" style="${line.style || 'SOLID'}" endCap="FLAT" headStyle="${line.head || 'NORMAL'}" tailStyle="${line.tail || 'NORMAL'}" headfill="1" tailfill="1" headSz="MEDIUM_MEDIUM" tailSz="MEDIUM_MEDIUM" outlineStyle="NORMAL" alpha="0"/>`;
     if (o.fill) x += `<hc:fillBrush><hc:winBrush faceColor="${o.fill}" hatchColor="#000000" alpha="0"/></hc:fillBrush>`;
+    if (o.shadow) x += `<hp:shadow type="${o.shadow.type}" color="${o.shadow.color}" offsetX="${o.shadow.x}" offsetY="${o.shadow.y}" alpha="0"/>`;
     if (o.text) x += drawText(o.text);
     x += o.geom || '';
   } else x += o.inner || '';
