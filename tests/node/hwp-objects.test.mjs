@@ -30,11 +30,11 @@ test('form captions and values, and equation scripts, reach Save as PDF as text'
     ['hwpx/hwpxlib__SimpleButtons.hwpx', ['명령 단추1', '선택 상자1', '라디오 단추1']],
     // an edit box's value
     ['hwpx/hwpxlib__SimpleEdit.hwpx', ['1234']],
-    ['hwpx/hwpxlib__SimpleEquation.hwpx', ['123/(123√3466)']],
+    ['hwpx/hwpxlib__SimpleEquation.hwpx', ['123', '3466', '∑']],
     // characters drawn over each other, said as text
     ['hwpx/hwpxlib__SimpleCompose.hwpx', ['12', 'AO']],
-    ['hwpx/hwpmcp__math-001.hwpx', ['a_4/a_2+a_2/a_1=30', '{a_n}']],
-    ['hwp/hwpmcp__eq-01.hwp', ['평점=입찰가격평가 배점한도×(최저입찰가격/해당입찰가격)']],
+    ['hwpx/hwpmcp__math-001.hwpx', ['=30', 'f(x)=x', '-8 x+7']],
+    ['hwp/hwpmcp__eq-01.hwp', ['평점=입찰가격평가 배점한도×', '최저입찰가격', '해당입찰가격']],
   ];
   for (const [name, want] of cases) {
     const { file } = await documentPdf(CORPUS + name, dir, fontDir);
@@ -76,6 +76,28 @@ function markY(path) {
 function readCorpus(name) {
   return new Uint8Array(readFileSync(CORPUS + name));
 }
+
+test('an equation is laid out: a fraction over its bar, a root under its sign, limits raised and lowered', async () => {
+  const ed = await openDocument(readCorpus('hwpx/hwpxlib__SimpleEquation.hwpx'), 'e.hwpx');
+  // {"123"} over {123 sqrt {3466}} sum _{34} ^{12}
+  const items = ed.displayList(0).items;
+  const text = (s) => items.filter((it) => it.t === 'text' && it.text === s);
+  const [num, den] = text('123').sort((a, b) => a.y - b.y);
+  const bar = items.find((it) => it.t === 'line');
+  assert.ok(num.y < bar.y1 && bar.y1 < den.y - den.size * 0.6, 'numerator above the bar, denominator below');
+  assert.ok(bar.x1 <= Math.min(num.x, den.x) && bar.x2 >= text('3466')[0].x + text('3466')[0].width, 'the bar spans both');
+  const radical = items.find((it) => it.t === 'path');
+  const ends = [...radical.d.matchAll(/[\d.]+ [\d.]+/g)].map((m) => m[0].split(' ').map(Number));
+  const root = text('3466')[0];
+  assert.ok(ends[ends.length - 1][0] >= root.x + root.width - 1 && ends[ends.length - 1][1] < root.y - root.size * 0.6, 'the sign covers 3466');
+  const [sum] = text('∑');
+  const [up] = text('12');
+  const [down] = text('34');
+  assert.ok(up.y < sum.y && down.y > sum.y && up.size < sum.size && up.x > sum.x, 'limits beside the sum, smaller');
+  // Centred on its box, 3825 HWPUNIT wide at the body's left edge (8504).
+  const xs = items.filter((it) => it.t === 'text').flatMap((it) => [it.x, it.x + it.width]);
+  assert.ok(Math.abs((Math.max(...xs) + Math.min(...xs)) / 2 - (8504 + 3825 / 2) / 75) < 1.5);
+});
 
 test('equation scripts read as one line of text', () => {
   const cases = [

@@ -81,103 +81,188 @@ function wrap(s) {
   return s.length <= 1 || /^[\p{L}\p{N}.²³¹]+(?:[_^][\p{L}\p{N}.]+)?$/u.test(s) ? s : `(${s})`;
 }
 
+// The script as a tree: {k:'t', s} text, {k:'sp', em} a space of that many
+// ems (~ and `), {k:'row', c: [{n, sp}]} (sp: the
+// script had a space before it), {k:'frac', a, b}, {k:'scr', base, s:
+// [{up, n}]}, {k:'root', idx, body}, {k:'fence', open, close, body},
+// {k:'mat', rows: [[node]]}.
+const T = (s) => ({ k: 't', s });
+const EMPTY = () => ({ k: 'row', c: [] });
+
 class Parser {
   constructor(toks) { this.t = toks; this.i = 0; this.depth = 0; }
 
   peek() { return this.t[this.i]; }
 
-  /** Items up to a closing brace (consumed) or the end. */
-  seq() {
-    const parts = [];
+  /**
+   * Items up to a closing brace (consumed), the end, or — inside a fence —
+   * a RIGHT (left for the fence), or — inside a matrix — a cell or row mark.
+   */
+  seq(stop = {}) {
+    const c = [];
+    const last = () => c[c.length - 1];
     for (let guard = 0; this.i < this.t.length && guard < 100000; guard++) {
       const t = this.peek();
       if (t.k === '}') { this.i++; break; }
-      if (t.k === 'word' && /^(over|atop)$/i.test(t.v) && parts.length) {
+      if (stop.fence && t.k === 'word' && t.v.toLowerCase() === 'right') break;
+      if (stop.cells && (t.k === '&' || t.k === '#')) break;
+      if (t.k === 'word' && /^(over|atop)$/i.test(t.v) && c.length) {
         this.i++;
-        const num = parts.pop();
-        parts.push(wrap(num) + '/' + wrap(this.item()));
+        const num = c.pop().n;
+        c.push({ n: { k: 'frac', a: num, b: this.item() }, sp: false });
         continue;
       }
-      if (t.k === '^' || t.k === '_' || (t.k === 'word' && /^(from|to|sup|sub)$/i.test(t.v) && parts.length)) {
+      if (t.k === '^' || t.k === '_' || (t.k === 'word' && /^(from|to|sup|sub)$/i.test(t.v) && c.length)) {
         this.i++;
         const up = t.k === '^' || /^(to|sup)$/i.test(t.v);
         const arg = this.item();
-        while (parts.length && !parts[parts.length - 1].trim()) parts.pop();
-        if (!parts.length) parts.push('');
-        parts[parts.length - 1] += up ? (SUP[arg] || '^' + wrap(arg)) : '_' + wrap(arg);
+        while (c.length && ((last().n.k === 't' && !last().n.s.trim()) || last().n.k === 'sp')) c.pop();
+        if (!c.length) c.push({ n: T(''), sp: false });
+        const l = last();
+        if (l.n.k !== 'scr') l.n = { k: 'scr', base: l.n, s: [] };
+        l.n.s.push({ up, n: arg });
         continue;
       }
       const before = this.i;
-      const v = this.item();
+      const v = this.item(stop);
       if (v === null) { if (this.i === before) this.i++; continue; }
-      const prev = parts.length ? parts[parts.length - 1] : '';
-      // Words the script kept apart stay apart ("sin x"), the rest joins.
-      if (parts.length && t.space && /[\p{L}\p{N}]$/u.test(prev) && /^[\p{L}\p{N}]/u.test(v)) parts.push(' ' + v);
-      else parts.push(v);
+      c.push({ n: v, sp: !!t.space });
     }
-    return parts.join('');
+    return { k: 'row', c };
+  }
+
+  group() {
+    if (this.depth >= MAX_DEPTH) return EMPTY();
+    this.depth++;
+    const r = this.seq();
+    this.depth--;
+    return r;
+  }
+
+  // The bracket after LEFT or RIGHT, said as it is, even a brace; '.' none.
+  bracket() {
+    const b = this.t[this.i];
+    if (!b) return '';
+    if (b.k === '{' || b.k === '}') { this.i++; return b.k; }
+    if (b.k === 'lit') { this.i++; return b.v === '.' ? '' : b.v; }
+    return '';
   }
 
   /** One item: a group, a command with its arguments, or a literal; null for none. */
   item() {
     const t = this.t[this.i++];
-    if (!t) return '';
+    if (!t) return T('');
     switch (t.k) {
-      case '{': {
-        if (this.depth >= MAX_DEPTH) return '';
-        this.depth++;
-        const s = this.seq();
-        this.depth--;
-        return s;
-      }
-      case '}': this.i--; return '';
-      case '~': return ' ';
-      case '`': return ' ';
-      case '&': return ' ';
-      case '#': return '; ';
-      case 'lit': return t.v;
-      case '^': case '_': return '';
+      case '{': return this.group();
+      case '}': this.i--; return T('');
+      case '~': return { k: 'sp', em: 0.5 };
+      case '`': return { k: 'sp', em: 0.2 };
+      case '&': return T(' ');
+      case '#': return T('; ');
+      case 'lit': return T(t.v);
+      case '^': case '_': return T('');
       default: break;
     }
     const w = t.v;
     const lw = w.toLowerCase();
-    if (lw === 'left' || lw === 'right') {
-      // The bracket after it is said as it is, even a brace.
-      const b = this.t[this.i];
-      if (!b) return '';
-      this.i++;
-      if (b.k === '{' || b.k === '}') return b.k;
-      if (b.k === 'lit') return b.v === '.' ? '' : b.v;
-      this.i--;
-      return '';
+    if (lw === 'left') {
+      const open = this.bracket();
+      if (this.depth >= MAX_DEPTH) return T(open);
+      this.depth++;
+      const body = this.seq({ fence: true });
+      this.depth--;
+      let close = '';
+      const r = this.peek();
+      if (r && r.k === 'word' && r.v.toLowerCase() === 'right') { this.i++; close = this.bracket(); }
+      return { k: 'fence', open, close, body };
     }
+    if (lw === 'right') return T(this.bracket());
     if (lw === 'sqrt' || lw === 'root') {
       const a = this.item();
       const n = this.peek();
       if (n && n.k === 'word' && n.v.toLowerCase() === 'of') {
         this.i++;
-        return (SUP[a] || a) + '√' + wrap(this.item());
+        return { k: 'root', idx: a, body: this.item() };
       }
-      return '√' + wrap(a);
+      return { k: 'root', idx: null, body: a };
     }
     if (MATRICES[lw]) {
       const [open, close] = MATRICES[lw];
-      return open + this.item().replace(/\s*;\s*$/, '') + close;
+      const mat = this.matrix();
+      return open || close ? { k: 'fence', open, close, body: mat } : mat;
     }
-    if (CASED[w]) return CASED[w];
-    if (Object.hasOwn(SYMBOLS, lw)) return SYMBOLS[lw];
+    if (CASED[w]) return T(CASED[w]);
+    if (Object.hasOwn(SYMBOLS, lw)) return T(SYMBOLS[lw]);
     const g = GREEK.indexOf(lw);
-    if (g >= 0) return w === lw ? GREEK_LOWER[g] : GREEK_UPPER[g];
+    if (g >= 0) return T(w === lw ? GREEK_LOWER[g] : GREEK_UPPER[g]);
     if (SKIP.has(lw)) return null;
-    return w;
+    return T(w);
+  }
+
+  // A matrix's group: cells split at '&', rows at '#'.
+  matrix() {
+    const rows = [[]];
+    const t = this.peek();
+    if (!t || t.k !== '{' || this.depth >= MAX_DEPTH) return { k: 'mat', rows: [[this.item()]] };
+    this.i++;
+    this.depth++;
+    for (let guard = 0; guard < 10000 && this.i < this.t.length; guard++) {
+      const cell = this.seq({ cells: true });
+      rows[rows.length - 1].push(cell);
+      const m = this.t[this.i - 1];
+      const n = this.peek();
+      if (n && n.k === '&') { this.i++; continue; }
+      if (n && n.k === '#') { this.i++; if (rows.length < 100) rows.push([]); continue; }
+      if (!m || m.k === '}' || !n) break;
+    }
+    this.depth--;
+    if (!rows[rows.length - 1].length) rows.pop();
+    return { k: 'mat', rows: rows.length ? rows : [[EMPTY()]] };
+  }
+}
+
+/** The tree of a script (see Parser). */
+export function parseEquation(script) {
+  const toks = tokens(String(script || ''));
+  const p = new Parser(toks);
+  const c = [];
+  for (let guard = 0; p.i < toks.length && guard < 1000; guard++) c.push({ n: p.seq(), sp: false });
+  return c.length === 1 ? c[0].n : { k: 'row', c };
+}
+
+/** A tree as one line of text. */
+export function linear(n) {
+  switch (n.k) {
+    case 't': return n.s;
+    case 'sp': return ' ';
+    case 'row': {
+      let out = '';
+      for (const { n: child, sp } of n.c) {
+        const v = linear(child);
+        // Words the script kept apart stay apart ("sin x"), the rest joins.
+        if (out && sp && /[\p{L}\p{N}]$/u.test(out) && /^[\p{L}\p{N}]/u.test(v)) out += ' ';
+        out += v;
+      }
+      return out;
+    }
+    case 'frac': return wrap(linear(n.a)) + '/' + wrap(linear(n.b));
+    case 'scr': return linear(n.base) + n.s.map(({ up, n: a }) => {
+      const v = linear(a);
+      return up ? (SUP[v] || '^' + wrap(v)) : '_' + wrap(v);
+    }).join('');
+    case 'root': {
+      const body = '√' + wrap(linear(n.body));
+      if (!n.idx) return body;
+      const i = linear(n.idx);
+      return (SUP[i] || i) + body;
+    }
+    case 'fence': return n.open + linear(n.body) + n.close;
+    case 'mat': return n.rows.map((r) => r.map(linear).join(' ')).join('; ');
+    default: return '';
   }
 }
 
 /** The script as a line of readable text (no longer than the script). */
 export function equationText(script) {
-  const toks = tokens(String(script || ''));
-  const p = new Parser(toks);
-  let s = '';
-  for (let guard = 0; p.i < toks.length && guard < 1000; guard++) s += p.seq();
-  return s.replace(/\s+/g, ' ').trim();
+  return linear(parseEquation(script)).replace(/\s+/g, ' ').trim();
 }

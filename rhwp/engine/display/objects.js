@@ -1,13 +1,13 @@
 // Display items of the embedded objects (model.js EmbeddedObject): form
 // controls as the document shows them (a button's frame and caption, a
 // check box or radio button with its mark and caption, a combo box or edit
-// box with its text), equations as a line of text in the document's font,
-// charts and OLE objects as empty frames. Every caption, value and script
+// box with its text), equations laid out from their script (eqlayout.js) in
+// the document's font, charts and OLE objects as empty frames. Every caption, value and script
 // is a real text item, so it prints and reaches the PDF as text.
 
 import { styleOf, charWidth } from '../layout/units.js';
 import { langOf } from '../model.js';
-import { equationText } from './eqscript.js';
+import { layoutEquation } from './eqlayout.js';
 
 const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
@@ -154,20 +154,22 @@ function drawForm(ctx, out, form, x, y, w, h) {
 }
 
 function drawEquation(ctx, out, eq, cs, x, y, w, h, baseY) {
-  const text = equationText(eq.script);
-  if (!text) return;
-  const opt = { size: eq.size > 0 ? eq.size : 1000, plain: true };
-  const tw = textWidth(ctx, text, cs, opt);
-  // The script said on one line is usually wider than the laid-out
-  // equation: it is narrowed to the object's box less a gap on each side
-  // (so it reads as words of its own beside the text), down to 60 % of its
-  // size, and centred in the box.
-  const pad = Math.min(Math.max(60, opt.size * 0.12), w * 0.1);
-  const avail = Math.max(1, w - 2 * pad);
-  if (tw > avail) opt.scale = Math.max(0.6, avail / tw);
-  const drawn = tw * (opt.scale || 1);
+  const size = eq.size > 0 ? eq.size : 1000;
+  const color = eq.color;
+  const env = {
+    text: (s, sz) => textWidth(ctx, s, cs, { size: sz, plain: true }),
+    emit: (s, ex, ey, sz) => drawText(ctx, out, s, cs, ex, ey, color, { size: sz, plain: true }),
+    line: (x1, y1, x2, y2, sw) => out.push({ t: 'line', x1: r2(x1 * PX), y1: r2(y1 * PX), x2: r2(x2 * PX), y2: r2(y2 * PX), stroke: color, sw: r2(Math.max(0.5, sw * PX)), dash: null }),
+    path: (d, sw) => out.push({ t: 'path', d, fill: null, stroke: color, sw: r2(Math.max(0.5, sw * PX)), dash: null }),
+  };
+  // Laid out to fit the object's box less a gap on each side (so what is
+  // beside it stays words of its own), centred in the box, its baseline on
+  // the line's (set like a character) or where the object stores it.
+  const pad = Math.min(Math.max(60, size * 0.12), w * 0.1);
+  const b = layoutEquation(env, eq.script, size, w, h, Math.max(1, w - 2 * pad));
+  if (!b.w) return;
   const base = baseY != null ? baseY : y + (h * (eq.baseline > 0 && eq.baseline <= 100 ? eq.baseline : 80)) / 100;
-  drawText(ctx, out, text, cs, x + (w - drawn) / 2, base, eq.color, opt);
+  b.draw(x + (w - b.w) / 2, base);
 }
 
 // Text set like a character: the main text on the line's baseline, a note
