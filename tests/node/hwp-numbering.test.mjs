@@ -11,7 +11,7 @@ import JSZip from 'jszip';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText } from '../../rhwp/engine/model.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
-import { formatNumber } from '../../rhwp/engine/layout/number-format.js';
+import { formatNumber, parenthesized } from '../../rhwp/engine/layout/number-format.js';
 import { readHwp5Numbering } from '../../rhwp/engine/hwp5/numbering-read.js';
 import { Writer, TAG } from '../../rhwp/engine/hwp5/records.js';
 import { documentPdf, pdfText } from './lib/hwp-recall.mjs';
@@ -60,6 +60,9 @@ test('number shapes: counter values as the text each shape shows', () => {
     assert.deepEqual(values.map((v) => formatNumber(v, format)), want, format);
   }
   assert.equal(formatNumber(1e12, 'HANGUL_PHONETIC'), '1000000000000', 'a hostile start number stays short');
+  // circled signs written out where a face lacks them
+  assert.deepEqual(['①', '㉑', '㊿', 'Ⓑ', 'ⓩ', '㉯', '㉡', '㊀', '㊉', 'A'].map(parenthesized),
+    ['(1)', '(21)', '(50)', '(B)', '(z)', '(나)', '(ㄴ)', '(一)', '(十)', null]);
 });
 
 test('binary numbering records: level shapes and patterns, start numbers of the older and newer layouts', () => {
@@ -93,7 +96,7 @@ test('binary numbering records: level shapes and patterns, start numbers of the 
 // numbering 1.
 const HEAD = (level, format, text, start = 1) => `<hh:paraHead start="${start}" level="${level}" align="LEFT" useInstWidth="1" autoIndent="1" widthAdjust="0" textOffsetType="PERCENT" textOffset="50" numFormat="${format}" charPrIDRef="4294967295" checkable="0">${text}</hh:paraHead>`;
 const NUMBERINGS = '<hh:numberings itemCnt="3">'
-  + `<hh:numbering id="1" start="0">${HEAD(1, 'ROMAN_CAPITAL', '^1.')}${HEAD(2, 'LATIN_SMALL', '^2)')}${HEAD(3, 'CIRCLED_DIGIT', '^3')}</hh:numbering>`
+  + `<hh:numbering id="1" start="0">${HEAD(1, 'ROMAN_CAPITAL', '^1.')}${HEAD(2, 'LATIN_SMALL', '^2)')}${HEAD(3, 'CIRCLED_IDEOGRAPH', '^3')}</hh:numbering>`
   + `<hh:numbering id="2" start="1">${HEAD(1, 'HANGUL_JAMO', '^1.', 5)}</hh:numbering>`
   + `<hh:numbering id="3" start="1">${HEAD(1, 'DIGIT', '^1.')}${HEAD(2, 'HANGUL_SYLLABLE', '^2)')}${HEAD(3, 'DIGIT', '(^3)')}${HEAD(4, 'LATIN_CAPITAL', '^1-^2-^3-^4')}</hh:numbering>`
   + '</hh:numberings>';
@@ -113,7 +116,7 @@ const PARAS = [
   [28, 'mid', '(2) mid'], // ... and counts as used
   [23, 'jamo', 'ㅁ. jamo'], [23, 'jamo', 'ㅂ. jamo'], // another list with its own start number
   [24, 'three', '3. three'], // the first list goes on after it
-  [19, 'out', 'I. out'], [20, 'out', 'a) out'], [21, 'out', '① out'], [20, 'out', 'b) out'], [19, 'out', 'II. out'],
+  [19, 'out', 'I. out'], [20, 'out', 'a) out'], [21, 'out', '(一) out'] /* ㊀, which the bundled faces lack */, [20, 'out', 'b) out'], [19, 'out', 'II. out'],
   [17, 'end', '√ end'],
 ];
 

@@ -109,3 +109,18 @@ export function formatNumber(n, format) {
     default: return String(v);
   }
 }
+
+// Circled signs by block: [first code point, last, the sign each stands for].
+const CIRCLED = [
+  [0x2460, 0x2473, (i) => String(i + 1)], [0x3251, 0x325f, (i) => String(i + 21)], [0x32b1, 0x32bf, (i) => String(i + 36)],
+  [0x24b6, 0x24cf, (i) => String.fromCharCode(65 + i)], [0x24d0, 0x24e9, (i) => String.fromCharCode(97 + i)],
+  [0x326e, 0x327b, (i) => String.fromCharCode(0xac00 + INITIALS[i] * 21 * 28)], [0x3260, 0x326d, (i) => JAMO[i]],
+  [0x3280, 0x3289, (i) => (i === 9 ? '十' : SINO_HANJA[i + 1])],
+];
+
+/** A circled number sign written in parentheses ('㉑' → '(21)'), or null for any other character. */
+export function parenthesized(ch) {
+  const cp = String(ch).codePointAt(0);
+  for (const [a, z, sign] of CIRCLED) if (cp >= a && cp <= z) return `(${sign(cp - a)})`;
+  return null;
+}

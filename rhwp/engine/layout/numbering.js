@@ -21,7 +21,7 @@
 // following lines start where the text of the first starts.
 
 import { langOf, shapeLists } from '../model.js';
-import { formatNumber } from './number-format.js';
+import { formatNumber, parenthesized } from './number-format.js';
 import { styleOf, charWidth } from './units.js';
 
 /** Definitions a document may hold (ids 1..MAX_DEFS); more are ignored with a warning. */
@@ -193,14 +193,18 @@ export function measureHead(ctx, para, firstCs) {
   let textW = 0;
   let text = head.text;
   const size = st.slot('hangul').size;
+  const fonts = ctx.fonts;
+  const has = (cp) => !fonts || typeof fonts.font !== 'function' || fonts.font(st.slot(langOf(cp)).key).hasGlyphForCodePoint(cp);
   if (head.image) {
     // A picture bullet: a square as high as the font.
     textW = size;
     text = '';
   } else if (head.bullet) {
-    const fonts = ctx.fonts;
-    const has = (cp) => !fonts || typeof fonts.font !== 'function' || fonts.font(st.slot(langOf(cp)).key).hasGlyphForCodePoint(cp);
     text = bulletSign(text, has);
+  } else {
+    // Circled numbers the face cannot draw (㉑ and on in the serif face,
+    // the circled ideographs in every one) are written in parentheses.
+    text = Array.from(text, (ch) => (has(ch.codePointAt(0)) ? ch : parenthesized(ch) || ch)).join('');
   }
   for (const ch of text) {
     const cp = ch.codePointAt(0);
