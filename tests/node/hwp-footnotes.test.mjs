@@ -341,6 +341,23 @@ test('saving in the other format carries the notes, their numbers and the sectio
   assert.deepEqual(summary(asHwp), summary(fromHwpx), 'HWPX saved as HWP');
 });
 
+test('inside a note the caret steps through the note\'s own paragraphs, and select all takes the note alone', async () => {
+  const xml = `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0"><hp:t>본문 앞</hp:t>${
+    noteCtrl('footNote', 1, notePara('footNote', 1, '첫 문단') + notePara('footNote', 1, '둘째 문단'))}<hp:t> 본문 뒤</hp:t></hp:run></hp:p>`;
+  const ed = await openDocument(await hwpxWith(xml), 'two.hwpx');
+  const s = new Session(ed);
+  const note = notesOf(ed.doc)[0];
+  const [first, second] = note.paras;
+  s.setCaret({ para: first, off: first.runs.reduce((n, r) => n + (r.type === 'text' ? r.text.length : 0), 0) + 1 });
+  s.move('right');
+  assert.equal(s.caret.para, second, 'right from the end of the first paragraph');
+  s.setCaret({ para: first, off: 0 });
+  s.move('left');
+  assert.equal(s.caret.para, first, 'left from the note\'s start stays in the note');
+  s.selectAll();
+  assert.equal(s.selectedText().replace(/\s+/g, ' ').trim(), '첫 문단 둘째 문단');
+});
+
 test('notes nested past the bound are kept unread with a warning', async () => {
   let inner = notePara('footNote', 1, '가장 안쪽');
   for (let i = 0; i < 40; i++) inner = `<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${noteCtrl('footNote', 1, inner)}</hp:run></hp:p>`;

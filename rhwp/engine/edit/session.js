@@ -57,6 +57,18 @@ export class Session {
     return this._flow;
   }
 
+  /**
+   * The paragraphs the caret steps, selects and formats through from
+   * `para`: its note's own when it is in a footnote or endnote (the body
+   * does not run on into a note's text), else the document's flow.
+   */
+  flowOf(para) {
+    const f = this.flow();
+    if (f.includes(para)) return f;
+    const c = this.container(para);
+    return c.note ? c.note.paras : f;
+  }
+
   skipCtrl(para, off, dir) {
     const u = unitSkeleton(para);
     let o = off;
@@ -76,7 +88,7 @@ export class Session {
     const a = this.anchor || this.caret;
     const b = this.caret;
     if (a.para === b.para) return a.off <= b.off ? [a, b] : [b, a];
-    const f = this.flow();
+    const f = this.flowOf(b.para);
     return f.indexOf(a.para) <= f.indexOf(b.para) ? [a, b] : [b, a];
   }
 
@@ -84,7 +96,7 @@ export class Session {
     if (!this.hasSelection) return '';
     const [a, b] = this.range();
     if (a.para === b.para) return T.textOf(a.para, a.off, b.off);
-    const f = this.flow();
+    const f = this.flowOf(a.para);
     const parts = [];
     for (let i = f.indexOf(a.para); i <= f.indexOf(b.para) && i >= 0; i++) {
       const p = f[i];
@@ -101,7 +113,7 @@ export class Session {
   }
 
   selectAll() {
-    const f = this.flow();
+    const f = this.flowOf(this.caret.para);
     if (!f.length) return;
     this.anchor = { para: f[0], off: 0 };
     const last = f[f.length - 1];
@@ -113,7 +125,7 @@ export class Session {
   move(dir, extend) {
     const c = this.caret;
     let pos = null;
-    const f = this.flow();
+    const f = this.flowOf(c.para);
     const i = f.indexOf(c.para);
     if (dir === 'left') {
       if (!extend && this.hasSelection) pos = this.range()[0];
@@ -284,7 +296,7 @@ export class Session {
 
   selectionPieces() {
     const [a, b] = this.range();
-    return pieces(this.flow(), a, b);
+    return pieces(this.flowOf(a.para), a, b);
   }
 
   /** The char shape at the caret (or of the pending formatting). */
