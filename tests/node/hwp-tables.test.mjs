@@ -11,7 +11,8 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import JSZip from 'jszip';
 import { openDocument } from '../../rhwp/engine/index.js';
-import { paraText } from '../../rhwp/engine/model.js';
+import { paraText, createPara, textRun } from '../../rhwp/engine/model.js';
+import { exportHwp } from '../../rhwp/engine/hwp5/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
@@ -235,4 +236,40 @@ test('a line that breaks before an inline table is not stretched across the colu
   const before = texts.find((i) => i.text === '표' && i.y === end.y);
   assert.ok(before, '"표" on the line of "끝"');
   assert.ok(Math.abs(end.x - (before.x + before.width)) < 2, `"끝" at ${end.x} right after "표" ending at ${before.x + before.width}`);
+});
+
+// A table `depth` deep: each cell holds its level's word and the next table.
+function nestedTables(depth) {
+  let inner = '<hp:t>deepest</hp:t>';
+  for (let d = depth; d >= 1; d--) {
+    inner = `<hp:tbl rowCnt="1" colCnt="1" cellSpacing="0" borderFillIDRef="3" textWrap="TOP_AND_BOTTOM" pageBreak="CELL"><hp:sz width="${30000 - d * 400}" height="1000"/>`
+      + '<hp:pos treatAsChar="1" vertRelTo="PARA" horzRelTo="COLUMN" vertAlign="TOP" horzAlign="LEFT" vertOffset="0" horzOffset="0"/><hp:outMargin left="0" right="0" top="0" bottom="0"/><hp:inMargin left="100" right="100" top="50" bottom="50"/>'
+      + `<hp:tr><hp:tc header="0" hasMargin="0" borderFillIDRef="3"><hp:subList vertAlign="TOP"><hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>level${d}</hp:t>${inner}</hp:run></hp:p></hp:subList>`
+      + `<hp:cellAddr colAddr="0" rowAddr="0"/><hp:cellSpan colSpan="1" rowSpan="1"/><hp:cellSz width="${30000 - d * 400}" height="1000"/><hp:cellMargin left="100" right="100" top="50" bottom="50"/></hp:tc></hp:tr></hp:tbl>`;
+  }
+  return `<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0">${inner}</hp:run></hp:p>`;
+}
+
+test('HWP documents with tables nested 31 deep open and draw the innermost; past 32 the rest is kept, not shown, and said so', async () => {
+  const x = await openDocument(await hwpxWithBody(nestedTables(31)), 'nested.hwpx');
+  const hwp31 = exportHwp(x.doc);
+  const ed = await openDocument(hwp31, 'nested.hwp');
+  const textOf = (e) => Array.from({ length: e.pageCount }, (_, i) => e.displayList(i).items).flat().filter((i) => i.t === 'text').map((i) => i.text);
+  const texts = textOf(ed);
+  for (const w of ['level1', 'level30', 'level31deepest']) assert.ok(texts.includes(w), w);
+  // Five more levels around it, made in the model and saved as HWP.
+  const body = x.doc.sections[0].paras[1];
+  for (let k = 0; k < 5; k++) {
+    const run = body.runs.find((r) => r.type === 'table');
+    const outer = { ...run.table, src: null, cells: [{ ...run.table.cells[0], src: null, paras: [createPara({ runs: [textRun(0, `outer${k}`)] }), createPara({ runs: [{ ...run }] })] }] };
+    body.runs[body.runs.indexOf(run)] = { type: 'table', charShape: 0, table: outer };
+  }
+  const deep = await openDocument(exportHwp(x.doc), 'deeper.hwp');
+  const shown = textOf(deep);
+  assert.ok(shown.includes('outer4') && shown.includes('level1'), 'the outer levels are drawn');
+  assert.ok(!shown.includes('level31deepest'), 'levels past 32 are not');
+  assert.ok(deep.warnings.some((w) => /tables nested too deep/.test(w)), deep.warnings.join('; '));
+  // Saved again untouched, the file keeps every level's records.
+  const again = await openDocument(exportHwp(deep.doc), 'again.hwp');
+  assert.deepEqual(textOf(again), shown);
 });

@@ -19,7 +19,11 @@ import { Reader, TAG, ctrlName } from './records.js';
 const CHAR_CONTROLS = new Set([0, 10, 13, 24, 25, 26, 27, 28, 29, 30, 31]);
 const INLINE_CONTROLS = new Set([4, 5, 6, 7, 8, 9, 19, 20]);
 const SPECIAL_TEXT = { 24: '\u00AD', 30: '\u00A0', 31: '\u2007' };
-export const MAX_DEPTH = 40;
+// Paragraph lists and controls inside one another: a table in a cell takes
+// two levels, so 32 nested tables (the bound the layout keeps) fit.
+export const MAX_DEPTH = 72;
+// Tables deeper than this keep their records as stored, not shown.
+const MAX_TABLE_NESTING = 32;
 
 export class SectionError extends Error {
   constructor(message) { super(message); this.name = 'SectionError'; }
@@ -115,10 +119,17 @@ function parseCtrl(recs, i, ctx, depth) {
   const id = ctrlName(new Reader(rec.body).u32());
   const items = [];
   const lists = [];
+  const table = id === 'tbl ';
+  const flat = table && (ctx.tableDepth | 0) >= MAX_TABLE_NESTING;
+  if (flat && !ctx.deepTables) {
+    ctx.deepTables = true;
+    ctx.warnings.push('tables nested too deep: the innermost are kept but not shown');
+  }
+  if (table) ctx.tableDepth = (ctx.tableDepth | 0) + 1;
   let j = i + 1;
   while (j < recs.length && recs[j].level > L) {
     const r = recs[j];
-    if (r.tag === TAG.PARA_HEADER) {
+    if (r.tag === TAG.PARA_HEADER && !flat) {
       const { paras, next } = parseParaList(recs, j, r.level, ctx, depth + 1);
       const owner = { paras, listHeader: findListHeader(items), level: r.level };
       items.push({ owner, key: 'paras' });
@@ -129,7 +140,8 @@ function parseCtrl(recs, i, ctx, depth) {
     items.push(r);
     j++;
   }
-  return { node: { id, rec, items, lists }, next: j };
+  if (table) ctx.tableDepth -= 1;
+  return { node: { id, rec, items, lists, flat }, next: j };
 }
 
 // The LIST_HEADER just before a paragraph list, if any.
@@ -193,7 +205,7 @@ function ctrlRun(node, slot, cs, ctx, para) {
     return { type: 'ctrl', charShape: cs, name: 'missing', src: { slot, node: null } };
   }
   const src = { slot, node };
-  if (node.id === 'tbl ') {
+  if (node.id === 'tbl ' && !node.flat) {
     const table = ctx.table(node);
     if (table) return (node.run = { type: 'table', charShape: cs, table: Object.assign(table, { src }) });
   }
