@@ -219,8 +219,9 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {Table} table
  *
  * @typedef {object} EmbeddedObject
- * @property {'form'|'equation'|'chart'|'ole'} kind
- * @property {number} width
+ * @property {'form'|'equation'|'text'|'chart'|'ole'|'textart'|'video'|'unknownObject'} kind
+ *           chart, ole and the last three are drawn as empty frames
+ * @property {number} width       0 for 'text': measured where it is laid out
  * @property {number} height
  * @property {ObjectPos} pos
  * @property {Margin} outMargin
@@ -230,6 +231,8 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  *           text: an edit box's value, a combo box's shown item; backColor null: transparent
  * @property {{script:string, size:number, color:string, baseline:number, font:string}} [equation]
  *           size in 1/100 pt; baseline: percent of the height from the top
+ * @property {{main:string, sub:string, subBelow:boolean}} [text]  characters drawn over each
+ *           other (main) or a word with a note above or below it (sub), set like a character
  *
  * @typedef {object} PictureRun
  * @property {'picture'} type
@@ -274,8 +277,9 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * ({shapes:true}); the writers save edits in them.
  *
  * A form control, equation, chart or OLE object (HWPX hp:btn ... hp:scrollBar,
- * hp:equation, hp:chart, hp:ole, an hp:switch holding one; HWP 5 'form',
- * 'eqed', '$ole') also has `object`: an EmbeddedObject. It is drawn with its
+ * hp:equation, hp:chart, hp:ole, hp:compose, hp:dutmal, hp:textart, hp:video,
+ * an hp:switch holding one; HWP 5 'form', 'eqed', '$ole', '$tat') also has
+ * `object`: an EmbeddedObject. It is drawn with its
  * own size; the run's `src` keeps the stored element for the writer.
  *
  * Any run read from a file may also carry `runSrc` (opaque: the stored run it
