@@ -10,7 +10,7 @@ import JSZip from 'jszip';
 import { setZip } from '../../rhwp/engine/hwpx/index.js';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
-import { shapeXml, pt, hwpxWithShapes } from './lib/hwp-shape-fixtures.mjs';
+import { shapeXml, pt, hwpxWithShapes, hwpWithoutShapeComponents } from './lib/hwp-shape-fixtures.mjs';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { readHwp5 } from '../../rhwp/engine/hwp5/index.js';
 import { TAG } from '../../rhwp/engine/hwp5/records.js';
@@ -281,6 +281,10 @@ test('hostile drawing objects are refused with a warning the user is told of, th
     assert.deepEqual(readerNotes(list), ['objects']);
   }
   assert.ok(ed.warnings.some((w) => /drawing object of kind “textart” is shown as an empty frame/.test(w)));
+  // HWP drawing objects whose shape components are gone: said, not silent.
+  const bare = await openDocument(hwpWithoutShapeComponents('pyhwp__shaperect.hwp'), 'bare.hwp');
+  assert.equal(bare.warnings.filter((w) => /drawing object without its shape component is not drawn/.test(w)).length, 4);
+  assert.deepEqual(readerNotes(bare.warnings), ['objects']);
   const paths = ed.displayList(0).items.filter((it) => it.t === 'path');
   assert.ok(paths.some((p) => p.fill === '#00ff00'), 'the sound object is drawn');
   assert.ok(paths.some((p) => p.dash && p.stroke === '#999999' && p.d.startsWith('M453.33 266.67')), 'the undrawn kind leaves its frame');

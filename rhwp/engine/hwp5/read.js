@@ -175,8 +175,10 @@ function sectionContext(section, warnings, oleKindOf) {
         }
         case 'pgnp': section.pageNumber = run.pageNumber = readPageNumber(node); break;
         case 'gso ': {
-          const shape = readShape(node, (w) => { if (warnings.length < 1000) warnings.push(w); });
+          const warn = (w) => { if (warnings.length < 1000) warnings.push(w); };
+          const shape = readShape(node, warn);
           if (shape) run.shape = shape;
+          else if (!run.object) warn('a drawing object without its shape component is not drawn');
           break;
         }
         case 'pghd': run.pageHiding = readPageHiding(node); break;

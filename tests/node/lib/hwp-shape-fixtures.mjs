@@ -1,7 +1,15 @@
 // HWPX drawing objects written as a few lines of XML into the blank corpus
 // document (the corpus has no arc, connector or nested group): each object
 // placed on the paper at a known box, so a test can look for its ink there.
+// Also an HWP document whose drawing objects lost their components.
 import { hwpxWith } from './hwp-note-fixtures.mjs';
+import { corpusFile } from './hwp-damaged.mjs';
+import { readCfb, writeCfb } from '../../../rhwp/engine/shared/cfb.js';
+import { parseFileHeader } from '../../../rhwp/engine/hwp5/header.js';
+import { inflateRaw } from '../../../rhwp/engine/hwp5/inflate.js';
+import { deflateRaw } from '../../../rhwp/engine/hwp5/deflate.js';
+import { readRecords, TAG } from '../../../rhwp/engine/hwp5/records.js';
+import { concatBytes } from '../../../rhwp/engine/shared/bytes.js';
 
 const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 const M = (tag, e) => `<hc:${tag} e1="${e[0]}" e2="${e[1]}" e3="${e[2]}" e4="${e[3]}" e5="${e[4]}" e6="${e[5]}"/>`;
@@ -50,4 +58,29 @@ export const pt = (tag, x, y) => `<hc:${tag} x="${x}" y="${y}"/>`;
 /** The blank document with one paragraph holding these objects (XML) and some text. */
 export function hwpxWithShapes(objectsXml, text = 'body text') {
   return hwpxWith(`<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">${objectsXml}<hp:t>${esc(text)}</hp:t></hp:run></hp:p>`);
+}
+
+/**
+ * An HWP 5.0 corpus document whose drawing objects lost their shape
+ * component records (and the kind records under them): the controls stay,
+ * with nothing saying what to draw.
+ */
+export function hwpWithoutShapeComponents(name) {
+  const cfb = readCfb(corpusFile('hwp/' + name));
+  const compressed = (parseFileHeader(cfb.get('FileHeader'))).compressed;
+  const streams = cfb.paths.map((path) => ({ path, bytes: cfb.get(path) })).filter((s) => s.bytes);
+  for (const s of streams) {
+    if (!/^BodyText\/Section\d+$/.test(s.path)) continue;
+    const recs = readRecords(compressed ? inflateRaw(s.bytes, 1 << 26) : s.bytes, s.path);
+    const kept = [];
+    let drop = -1;
+    for (const r of recs) {
+      if (drop >= 0 && r.level > drop) continue;
+      drop = r.tag === TAG.SHAPE_COMPONENT ? r.level : -1;
+      if (drop < 0) kept.push(r.raw);
+    }
+    const body = concatBytes(kept);
+    s.bytes = compressed ? deflateRaw(body) : body;
+  }
+  return writeCfb(streams);
 }
