@@ -288,3 +288,23 @@ test('the caret goes down from the foot of a column to the top of the next, and 
   assert.ok(s.move('up'));
   assert.equal(lineAt(s.caret), lines[k - 2]);
 });
+
+test('headers, footers and page numbers go on into a later section that defines none of its own', async () => {
+  const zip = await headerFooterPackage();
+  const sec0 = await zip.file('Contents/section0.xml').async('string');
+  const withNumber = sec0.replace('<hp:t/></hp:run>', '<hp:ctrl><hp:pageNum pos="BOTTOM_RIGHT" formatType="DIGIT" sideChar=""/></hp:ctrl><hp:t>첫구역</hp:t></hp:run>');
+  // The second section: the same page setup, no header, footer or page number control.
+  const sec1 = sec0.replace(/<hp:ctrl><hp:footer.*<\/hp:header><\/hp:ctrl>/, '').replace('<hp:t/></hp:run>', '<hp:t>둘째구역</hp:t></hp:run>');
+  assert.notEqual(sec1, sec0);
+  zip.file('Contents/section0.xml', withNumber);
+  zip.file('Contents/section1.xml', sec1);
+  let hpf = await zip.file('Contents/content.hpf').async('string');
+  hpf = hpf.replace('<opf:itemref idref="section0"/>', '<opf:itemref idref="section0"/><opf:itemref idref="section1"/>')
+    .replace(/(<opf:item id="section0"[^>]*>)/, '$1<opf:item id="section1" href="Contents/section1.xml" media-type="application/xml"/>');
+  zip.file('Contents/content.hpf', hpf);
+  const ed = await openDocument(await zip.generateAsync({ type: 'uint8array' }), 'two.hwpx');
+  assert.equal(ed.doc.sections.length, 2);
+  assert.equal(ed.pageCount, 2);
+  const texts = ed.displayList(1).items.filter((t) => t.t === 'text').map((t) => t.text);
+  for (const want of ['둘째구역', '머리말 테스트', '꼬리말', '2']) assert.ok(texts.includes(want), `page 2 shows ${want}: ${texts.join(' ')}`);
+});

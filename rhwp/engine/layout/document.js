@@ -1,9 +1,10 @@
 // The whole document as pages: every section paginated, page numbers,
 // headers and footers chosen per page (a header applies from the page of
-// the paragraph that holds it on; odd/even ones on their pages).
+// the paragraph that holds it on, into later sections until one defines
+// its own; odd/even ones on their pages).
 
 import { paginateSection, headerFooterBlocks } from './paginate.js';
-import { pageControls, placesPageNumbers } from './page-controls.js';
+import { pageControls, placesPageNumbers, stillInEffect } from './page-controls.js';
 import { assignHeads } from './numbering.js';
 import { endNotesAfter, resetNotes } from './notes.js';
 
@@ -31,11 +32,14 @@ export function layoutDocument(ctx) {
   const pages = [];
   let number = 1;
   resetNotes(ctx);
+  let carried = { headers: [], footers: [] };
+  let carriedPlacement = null;
   doc.sections.forEach((section, si) => {
     if (section.startPageNumber > 0) number = section.startPageNumber;
     const sp = paginateSection(ctx, section, endNotesAfter(ctx, si));
     ctx.maxPageNumber = number + sp.length - 1; // room for page number fields
-    const hf = headerFooterBlocks(ctx, section);
+    const hf = headerFooterBlocks(ctx, section, carried);
+    carried = { headers: stillInEffect(hf.headers), footers: stillInEffect(hf.footers) };
     for (const list of [hf.headers, hf.footers]) {
       for (const item of list) {
         const anchor = item.hf.anchor;
@@ -44,7 +48,7 @@ export function layoutDocument(ctx) {
     }
     // Page numbers show from the page of their control on; a section built
     // without such controls shows its own setting on every page.
-    let placement = placesPageNumbers(section) ? null : section.pageNumber;
+    let placement = placesPageNumbers(section) ? carriedPlacement : section.pageNumber || carriedPlacement;
     sp.forEach((page, i) => {
       const ctl = pageControls(section, page, i);
       if (ctl.number != null) number = ctl.number;
@@ -59,6 +63,7 @@ export function layoutDocument(ctx) {
       pages.push(page);
       number++;
     });
+    carriedPlacement = placement;
   });
   for (const page of pages) page.pageCount = pages.length;
   return pages;

@@ -41,3 +41,15 @@ export function pageControls(section, page, i) {
 export function placesPageNumbers(section) {
   return section.paras.some((p) => p.runs.some((r) => r.type === 'ctrl' && r.pageNumber));
 }
+
+/**
+ * Headers (or footers) still in effect after a section, in their order: the
+ * last one for both pages, odd and even pages each. A later section shows
+ * them until it defines its own, as the text flows on.
+ */
+export function stillInEffect(items) {
+  const last = new Map();
+  items.forEach((item, i) => last.set(item.hf.applyTo || 'BOTH', i));
+  const keep = new Set(last.values());
+  return items.filter((_, i) => keep.has(i)).map((item) => item.hf);
+}

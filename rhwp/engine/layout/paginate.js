@@ -192,10 +192,18 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
   return pages;
 }
 
-/** Header and footer blocks of a section, each with the paragraph that anchors it. */
-export function headerFooterBlocks(ctx, section) {
+/**
+ * Header and footer blocks of a section, each with the paragraph that
+ * anchors it; `carried` ({headers, footers}) are those earlier sections
+ * leave in effect, shown until the section's own replace them.
+ */
+export function headerFooterBlocks(ctx, section, carried = null) {
   const m = section.page.margin;
   const width = Math.max(1000, section.page.width - (m.left | 0) - (m.right | 0) - (m.gutter | 0));
   const make = (list) => (list || []).map((hf) => ({ hf, block: placeBlock(ctx, hf.paras || [], width) }));
-  return { headers: make(section.headers), footers: make(section.footers), width };
+  return {
+    headers: make([...(carried ? carried.headers : []), ...(section.headers || [])]),
+    footers: make([...(carried ? carried.footers : []), ...(section.footers || [])]),
+    width,
+  };
 }
