@@ -231,17 +231,20 @@ async function twoSections() {
   return { doc: a.doc, fonts: a.fonts };
 }
 
-test('endnotes follow their section or the document as its shape says, and counted numbers restart per section when asked', async () => {
+test('endnotes follow their section or the document as its shape says; notes are numbered in order, anew per section or from a new number when asked', async () => {
   const rows = [
-    ['all at the end of the document, numbered as stored', (d) => d, { '가 미주': 1, '나 미주': 1 }, ['1)', '1)']],
-    ['the first section\'s at its own end, numbers counted on', (d) => {
+    ['all at the end of the document, numbers counted on through the sections', (d) => d, { '가 미주': 1, '나 미주': 1 }, ['1)', '2)']],
+    ['the first section\'s at its own end, the second section numbering anew', (d) => {
       d.sections[0].notes.end.placement = 'END_OF_SECTION';
-      for (const n of notesOf(d)) n.number = 0;
-    }, { '가 미주': 0, '나 미주': 1 }, ['1)', '2)']],
-    ['numbers counted, the second section starting over', (d) => {
-      for (const n of notesOf(d)) n.number = 0;
       d.sections[1].notes.foot.numbering = 'ON_SECTION';
-    }, { '가 미주': 1, '나 미주': 1 }, ['1)', '1)']],
+    }, { '가 미주': 0, '나 미주': 1 }, ['1)', '1)']],
+    ['a new number control sets the count', (d) => {
+      d.sections[1].paras[1].runs.unshift({ type: 'ctrl', name: 'newNum', charShape: 0, newNum: { numType: 'FOOTNOTE', num: 7 } });
+    }, { '가 미주': 1, '나 미주': 1 }, ['1)', '7)']],
+    ['numbered per page: the stored numbers', (d) => {
+      for (const s of d.sections) s.notes.foot.numbering = 'ON_PAGE';
+      notesOf(d)[2].number = 4;
+    }, { '가 미주': 1, '나 미주': 1 }, ['1)', '4)']],
   ];
   for (const [label, change, endPage, footLabels] of rows) {
     const { doc, fonts } = await twoSections();

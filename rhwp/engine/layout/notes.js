@@ -44,15 +44,19 @@ export function notesInRun(run, fn, holder, depth = 0) {
 }
 
 /**
- * Numbers every note of the document in order (the section's start number,
- * counted on or restarted per section as its shape says) and gives each
- * its label; a number the file stores wins. Returns Map(note -> label),
- * and Map(note -> section index).
+ * Numbers every note of the document in order, as the author's program
+ * does after every edit: from the section's start number, counted on or
+ * restarted per section as its shape says, set anew by a new-number control
+ * of the note's kind. Notes numbered per page keep the number the file
+ * stores (the page a note falls on is known only after pagination, and an
+ * unedited file's numbers are right). Returns Map(note -> label) and
+ * Map(note -> section index).
  */
 export function numberNotes(doc) {
   const labels = new Map();
   const sectionOf = new Map();
   const count = { footNote: 0, endNote: 0 };
+  const NEW_NUM_KIND = { FOOTNOTE: 'footNote', ENDNOTE: 'endNote' };
   doc.sections.forEach((section, si) => {
     for (const kind of ['footNote', 'endNote']) {
       const sh = noteShape(section, kind);
@@ -62,12 +66,17 @@ export function numberNotes(doc) {
       if (labels.has(note)) return;
       const sh = noteShape(section, note.kind);
       count[note.kind]++;
-      const n = note.number > 0 ? note.number : count[note.kind];
-      count[note.kind] = n;
-      labels.set(note, formatNoteNumber(n, sh.format, sh.userChar));
+      if (sh.numbering === 'ON_PAGE' && note.number > 0) count[note.kind] = note.number;
+      labels.set(note, formatNoteNumber(count[note.kind], sh.format, sh.userChar));
       sectionOf.set(note, si);
     };
-    for (const p of section.paras) for (const r of p.runs) notesInRun(r, seen, p);
+    for (const p of section.paras) {
+      for (const r of p.runs) {
+        const kind = r.newNum && NEW_NUM_KIND[r.newNum.numType];
+        if (kind) count[kind] = Math.max(0, (r.newNum.num | 0) - 1);
+        else notesInRun(r, seen, p);
+      }
+    }
   });
   return { labels, sectionOf };
 }
