@@ -273,3 +273,16 @@ test('HWP documents with tables nested 31 deep open and draw the innermost; past
   const again = await openDocument(exportHwp(deep.doc), 'again.hwp');
   assert.deepEqual(textOf(again), shown);
 });
+
+test('cells filled with a gradation show its nearest solid colour, in both formats', async () => {
+  // HWP 5: fills of #3f7fff to black; HWPX: red to blue.
+  const hwp = await open('pyhwp__borderfill.hwp');
+  const fills = hwp.displayList(0).items.filter((i) => i.t === 'rect').map((i) => i.fill);
+  assert.ok(fills.includes('#204080'), fills.join(' '));
+  const grad = `<hh:borderFill id="6" threeD="0" shadow="0" centerLine="NONE" breakCellSeparateLine="0"><hh:slash type="NONE" Crooked="0" isCounter="0"/><hh:backSlash type="NONE" Crooked="0" isCounter="0"/>${sides}<hh:diagonal type="SOLID" width="0.12 mm" color="#000000"/>`
+    + '<hc:fillBrush><hc:gradation type="LINEAR" angle="90" centerX="0" centerY="0" step="50" colorNum="2" stepCenter="50" alpha="0"><hc:color value="#FF0000"/><hc:color value="#0000FF"/></hc:gradation></hc:fillBrush></hh:borderFill>';
+  const body = inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta')).replace('borderFillIDRef="3"><hp:subList', 'borderFillIDRef="6"><hp:subList');
+  const x = await openDocument(await hwpxWithBody(body, grad), 'grad.hwpx');
+  const xf = x.displayList(0).items.filter((i) => i.t === 'rect').map((i) => i.fill);
+  assert.deepEqual(xf, ['#800080']);
+});

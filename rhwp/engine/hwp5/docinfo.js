@@ -121,6 +121,26 @@ function parseBorder(r) {
   return { type: LINE_TYPES[type] || 'SOLID', width: mmToHwp(LINE_WIDTHS_MM[width] ?? 0.1), color: colorOf(color) };
 }
 
+// A gradation (kind u8, angle, centre x and y, steps, colour count u32,
+// positions when more than two colours, the colours) as the one colour
+// nearest to it: the average of its colours.
+function gradationColor(body, at) {
+  if (at + 21 > body.length) return null;
+  const r = new Reader(body, at + 17);
+  const count = r.u32();
+  if (count < 1 || count > 64) return null;
+  const start = at + 21 + (count > 2 ? count * 4 : 0);
+  if (start + count * 4 > body.length) return null;
+  const c = new Reader(body, start);
+  let red = 0; let green = 0; let blue = 0;
+  for (let k = 0; k < count; k++) {
+    const v = c.u32();
+    red += v & 0xff; green += (v >>> 8) & 0xff; blue += (v >>> 16) & 0xff;
+  }
+  const hex = (v) => Math.round(v / count).toString(16).padStart(2, '0');
+  return `#${hex(red)}${hex(green)}${hex(blue)}`;
+}
+
 function parseBorderFill(body, id) {
   const r = new Reader(body);
   const props = r.u16();
@@ -131,6 +151,10 @@ function parseBorderFill(body, id) {
   if (fillType & 1) {
     const face = r.u32(); const hatch = r.u32(); const style = r.i32();
     if (face !== NO_COLOR) fill = { faceColor: colorOf(face), hatchColor: colorOf(hatch), hatchStyle: style < 0 ? null : String(style) };
+  }
+  if ((fillType & 4) && !fill) {
+    const grad = gradationColor(body, r.pos);
+    if (grad) fill = { faceColor: grad, hatchColor: null, hatchStyle: null, gradation: true };
   }
   // Bits 2-4 and 5-7: the slash and back slash diagonals (0 none).
   return { id, borders: { left, right, top, bottom, diagonal }, fill, raw: { body },

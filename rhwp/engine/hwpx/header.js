@@ -76,9 +76,19 @@ function readBorder(el) {
     : { type: 'NONE', width: 0, color: '#000000' };
 }
 
+// A gradation as the one colour nearest to it: the average of its colours.
+function gradationColor(grad) {
+  const colors = grad ? childrenNamed(grad, 'color').map((c) => colorOf(strAttr(c, 'value'))).filter(Boolean).slice(0, 64) : [];
+  if (!colors.length) return null;
+  const sum = [0, 0, 0];
+  for (const c of colors) for (let k = 0; k < 3; k++) sum[k] += parseInt(c.slice(1 + 2 * k, 3 + 2 * k), 16);
+  return '#' + sum.map((v) => Math.round(v / colors.length).toString(16).padStart(2, '0')).join('');
+}
+
 function readBorderFill(el) {
   const fillBrush = child(el, 'fillBrush');
   const win = fillBrush && child(fillBrush, 'winBrush');
+  const grad = !win && fillBrush ? gradationColor(child(fillBrush, 'gradation')) : null;
   return {
     id: intAttr(el, 'id', -1),
     borders: {
@@ -97,7 +107,7 @@ function readBorderFill(el) {
         hatchColor: colorOf(strAttr(win, 'hatchColor')),
         hatchStyle: win.attrs.hatchStyle === undefined ? null : win.attrs.hatchStyle,
       }
-      : null,
+      : (grad ? { faceColor: grad, hatchColor: null, hatchStyle: null, gradation: true } : null),
     raw: { el },
   };
 }
