@@ -281,6 +281,10 @@ test('hostile drawing objects are refused with a warning the user is told of, th
     assert.deepEqual(readerNotes(list), ['objects']);
   }
   assert.ok(ed.warnings.some((w) => /drawing object of kind “textart” is shown as an empty frame/.test(w)));
+  // A list at the control's own level is the caption wherever it is stored, one under a component its text box.
+  const lists = readShape(gsoNode([component('$rec', 2, true), { owner: { paras: [], level: 3, listHeader: null }, key: 'paras' },
+    { owner: { paras: [], level: 2, listHeader: null }, key: 'paras' }]), () => {});
+  assert.deepEqual([!!lists.textBox, !!lists.caption, lists.textBox !== lists.caption], [true, true, true]);
   // HWP drawing objects whose shape components are gone: said, not silent.
   const bare = await openDocument(hwpWithoutShapeComponents('pyhwp__shaperect.hwp'), 'bare.hwp');
   assert.equal(bare.warnings.filter((w) => /drawing object without its shape component is not drawn/.test(w)).length, 4);

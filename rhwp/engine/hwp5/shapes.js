@@ -120,10 +120,13 @@ export function readShape(node, warn) {
   for (const it of node.items) {
     if (it.owner) {
       if (it.owner.level > skipBelow) continue;
+      // A list belongs to the component it sits under; one at the control's
+      // own level (before the first component as stored) is the caption.
+      while (stack.length && stack[stack.length - 1].level >= it.owner.level) stack.pop();
       const holder = stack[stack.length - 1];
       const { props, r } = listHeaderOf(it.owner);
       if (!holder) {
-        // A list before the first component is the object's caption.
+        if (caption) continue;
         const side = r ? CAPTION_SIDE[r.u32() & 3] : 'BOTTOM';
         caption = Object.assign(it.owner, { side, width: r ? r.u32() : 0, gap: r ? r.i16() : 0, margin: { left: 0, right: 0, top: 0, bottom: 0 } });
       } else {
