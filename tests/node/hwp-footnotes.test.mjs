@@ -267,6 +267,15 @@ test('endnotes follow their section or the document as its shape says; notes are
   }
 });
 
+test('a footnote taller than the page starts below the body\'s top instead of over the header', async () => {
+  const ed = await openDocument(await hwpxOf([['짧은 본문', { foot: '아주 긴 각주의 글이 계속 이어집니다. '.repeat(160) }]]), 'tall.hwpx');
+  const i = ed.pages.findIndex((pg) => pg.footnotes.length);
+  const page = ed.pages[i];
+  const note = ed.displayList(i).hits.filter((h) => h.where && h.where.note);
+  assert.ok(note.length > 20);
+  assert.ok(Math.min(...note.map((h) => h.y)) >= page.body.y, 'the note begins inside the body');
+});
+
 // Clicks on a note's text through the display list's hit test.
 function clickInto(ed, s, text) {
   for (let i = 0; i < ed.pageCount; i++) {

@@ -48,7 +48,9 @@ export function emitPageNotes(page, out, emitBlock) {
   for (const [col, list] of cols) {
     let total = 0;
     list.forEach((f, i) => { total += f.block.height + (i ? sh.spacing.between : 0); });
-    let y = bottom - total;
+    // Notes taller than the body start at its top and run on past its foot
+    // rather than over the header.
+    let y = Math.max(page.body.y + sh.spacing.above + sh.spacing.below, bottom - total);
     if (sh.beneathText) {
       let textEnd = page.body.y;
       for (const pl of page.lines) {
