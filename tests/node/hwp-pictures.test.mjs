@@ -71,7 +71,7 @@ const nameOf = ([r, g, b]) => {
   return NAMES[q] || `rgb(${r},${g},${b})`;
 };
 
-test('a picture is mirrored, turned and cropped as stored, in Save as PDF', async (t) => {
+test('a picture is mirrored, turned and cropped as stored, with its border line, in Save as PDF', async (t) => {
   const dir = mkdtempSync(join(tmpdir(), 'hwp-pictures-'));
   t.after(() => rmSync(dir, { recursive: true, force: true }));
   const fontDir = webFontDir();
@@ -93,6 +93,14 @@ test('a picture is mirrored, turned and cropped as stored, in Save as PDF', asyn
     const got = pixels(bytes, dir, [...quadrants, at(-0.2, 0.5), at(1.2, 0.5)]).map(nameOf);
     // Nothing spills out of the box on either side.
     assert.deepEqual(got, [...want, 'white', 'white'], label);
+  }
+  // A 4 pt blue border line on the box edge, and none of the kind NONE.
+  const border = (style) => (x) => x.replace('<hp:sz width="8775"', `<hp:lineShape color="#0000FF" width="400" style="${style}" endCap="FLAT" headStyle="NORMAL" tailStyle="NORMAL" headfill="1" tailfill="1" headSz="SMALL_SMALL" tailSz="SMALL_SMALL" outlineStyle="NORMAL" alpha="0"/><hp:sz width="8775"`);
+  const edges = [[x0 - 1.3, y0 + s / 2], [x0 + s / 2, y0 + s + 0.9]];
+  for (const [style, want] of [['SOLID', ['blue', 'blue']], ['NONE', ['white', 'white']]]) {
+    const ed = await openDocument(await pictureDoc(border(style)), 'b.hwpx');
+    const { bytes } = await svgPagesPdf([ed.pageSvg(0)], { fontDir, localFonts: null });
+    assert.deepEqual(pixels(bytes, dir, edges).map(nameOf), want, style);
   }
 });
 
