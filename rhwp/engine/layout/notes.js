@@ -14,10 +14,10 @@ export { noteShape };
 // Nesting walked looking for notes inside tables and text boxes; readers
 // bound nesting to 32 already.
 const MAX_DEPTH = 32;
-// A reference number is drawn at this share of its text's size, raised by
-// RAISE of that size (the same proportions as superscript text).
+// A reference number is drawn at REF_SCALE of its text's size, raised by
+// REF_RAISE of that size (the proportions superscript text is drawn with).
 const REF_SCALE = 0.7;
-export const REF_RAISE = 0.35;
+const REF_RAISE = 0.35;
 // A raised reference keeps this share of its text's size free before it:
 // text read out of the PDF (pdftotext breaks words at gaps of a tenth of
 // the size) then keeps the word before a reference apart from its number.
@@ -185,7 +185,7 @@ export function footnoteRoom(list, sh) {
 /**
  * Endnotes to set after the body of section `si`: every endnote of the
  * document after the last section when they go at the document's end,
- * else the section's own. [{note, paras}] in number order.
+ * else the section's own: notes in number order.
  */
 export function endNotesAfter(ctx, si) {
   const { doc } = ctx;
