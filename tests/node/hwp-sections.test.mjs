@@ -308,3 +308,14 @@ test('headers, footers and page numbers go on into a later section that defines 
   const texts = ed.displayList(1).items.filter((t) => t.t === 'text').map((t) => t.text);
   for (const want of ['둘째구역', '머리말 테스트', '꼬리말', '2']) assert.ok(texts.includes(want), `page 2 shows ${want}: ${texts.join(' ')}`);
 });
+
+test('each column definition, with its separator line, survives Save as HWPX and Save as HWP', async () => {
+  const defs = (doc) => doc.sections.flatMap((s) => s.paras.flatMap((p) => p.runs.filter((r) => r.columns)
+    .map((r) => [r.columns.count, r.columns.gap, r.columns.type, r.columns.line ? r.columns.line.type : 'NONE', r.columns.line && r.columns.line.type !== 'NONE' ? r.columns.line.color : ''])));
+  const src = readHwp5(readFileSync(resolve(CORPUS, 'hwp/pyhwp__multicolumns.hwp'))).value;
+  assert.deepEqual(defs(src), [[1, 2268, 'NEWSPAPER', 'NONE', ''], [2, 2268, 'NEWSPAPER', 'SOLID', '#000000'], [3, 1134, 'NEWSPAPER', 'SOLID', '#000000']]);
+  const hwpx = await readHwpx(await hwp5ToHwpx(src, { JSZip }), { JSZip });
+  const x = hwpx.doc || hwpx.value || hwpx;
+  assert.deepEqual(defs(x), defs(src), 'as HWPX');
+  assert.deepEqual(defs(readHwp5(exportHwp(x)).value), defs(src), 'and back as HWP');
+});

@@ -7,7 +7,8 @@
 import { paraText, walkParas } from '../model.js';
 import { writeCfb } from '../shared/cfb.js';
 import { deflateRaw } from './deflate.js';
-import { TAG, Writer, encodeRecord, ctrlId } from './records.js';
+import { TAG, Writer, encodeRecord, ctrlId, colorRef } from './records.js';
+import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
 import { buildDocInfo } from './build-docinfo.js';
 import { RecordSink, writeParaList } from './write-para.js';
 import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_NUM_POS, NUM_FORMATS, COLUMN_TYPES } from './objects.js';
@@ -76,10 +77,22 @@ function sectionDefNode(section) {
   };
 }
 
+function lineWidthIndex(width) {
+  const mm = ((width || 0) * 25.4) / 7200;
+  let best = 0;
+  LINE_WIDTHS_MM.forEach((w, i) => { if (Math.abs(w - mm) < Math.abs(LINE_WIDTHS_MM[best] - mm)) best = i; });
+  return best;
+}
+
+// Column definition with its direction and separator line (widths written
+// as equal: the common gap stands for all).
 function columnsNode(cols) {
   const c = cols || { count: 1, gap: 0, type: 'NEWSPAPER' };
-  const body = new Writer(18).u32(ctrlId('cold')).u16((idx(COLUMN_TYPES, c.type) | (Math.min(255, c.count | 0 || 1) << 2) | 0x1000))
-    .u16(c.gap | 0).zeros(10).done();
+  const layout = Math.max(0, ['LEFT', 'RIGHT', 'MIRROR'].indexOf(c.layout || 'LEFT'));
+  const line = c.line && c.line.type && c.line.type !== 'NONE' ? c.line : null;
+  const body = new Writer(18).u32(ctrlId('cold')).u16((idx(COLUMN_TYPES, c.type) | (Math.min(255, c.count | 0 || 1) << 2) | (layout << 10) | 0x1000))
+    .u16(c.gap | 0).u16(0).u8(line ? Math.max(0, LINE_TYPES.indexOf(line.type)) : 0).u8(line ? lineWidthIndex(line.width) : 0)
+    .u32(line ? colorRef(line.color || '#000000') : 0).zeros(2).done();
   return { id: 'cold', rec: mk(TAG.CTRL_HEADER, 0, body), items: [], lists: [] };
 }
 

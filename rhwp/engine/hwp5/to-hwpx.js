@@ -67,7 +67,11 @@ class SectionXml {
       case 'secPr': return this.secPr();
       case 'colPr': {
         const c = run.columns || s.columns || { count: 1, gap: 0, type: 'NEWSPAPER' };
-        return `<hp:ctrl>${el('hp:colPr', { id: '', type: c.type || 'NEWSPAPER', layout: c.layout || 'LEFT', colCount: c.count || 1, sameSz: 1, sameGap: c.gap | 0 })}</hp:ctrl>`;
+        const sizes = c.widths && c.widths.length === c.count ? c.widths : null;
+        const line = c.line && c.line.type && c.line.type !== 'NONE'
+          ? el('hp:colLine', { type: c.line.type, width: `${Math.round((c.line.width * 2540) / 7200) / 100} mm`, color: c.line.color || '#000000' }) : '';
+        return `<hp:ctrl>${el('hp:colPr', { id: '', type: c.type || 'NEWSPAPER', layout: c.layout || 'LEFT', colCount: c.count || 1, sameSz: sizes ? 0 : 1, sameGap: c.gap | 0 },
+          line + (sizes ? sizes.map((z) => el('hp:colSz', { width: z.width | 0, gap: z.gap | 0 })).join('') : ''))}</hp:ctrl>`;
       }
       case 'header': case 'footer': {
         const hf = run.name === 'header' ? s.headers[this.headers++] : s.footers[this.footers++];
