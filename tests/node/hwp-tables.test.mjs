@@ -286,3 +286,17 @@ test('cells filled with a gradation show its nearest solid colour, in both forma
   const xf = x.displayList(0).items.filter((i) => i.t === 'rect').map((i) => i.fill);
   assert.deepEqual(xf, ['#800080']);
 });
+
+test('laid out afresh, text flows below a floating table it may not stand beside', async () => {
+  // No stored lines: the paragraph's own text and the next paragraph go
+  // below the table placed from the paragraph, its outer margins included.
+  const table = inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta'), { h: 6000 })
+    .replace('treatAsChar="1"', 'treatAsChar="0"').replace('<hp:outMargin left="0" right="0" top="0" bottom="0"/>', '<hp:outMargin left="0" right="0" top="500" bottom="500"/>')
+    .replace('</hp:tbl></hp:run>', '</hp:tbl><hp:t>below</hp:t></hp:run>');
+  const ed = await openDocument(await hwpxWithBody(table + '<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>next</hp:t></hp:run></hp:p>'), 'float.hwpx');
+  const items = ed.displayList(0).items;
+  const bottom = Math.max(...items.filter((i) => i.t === 'line').map((l) => Math.max(l.y1, l.y2)));
+  const at = (s) => items.find((i) => i.t === 'text' && i.text === s);
+  assert.ok(at('below').y - 10 > bottom, `"below" at ${at('below').y} under the table ending at ${bottom}`);
+  assert.ok(at('next').y > at('below').y);
+});

@@ -7,7 +7,7 @@
 import { paraShapeOf } from '../model.js';
 import { paraUnits, styleOf } from './units.js';
 import { breakLines, storedLines } from './linebreak.js';
-import { layoutTable } from './table.js';
+import { layoutTable, tablesAbove } from './table.js';
 import { measureHead } from './numbering.js';
 import { labelNoteUnits } from './notes.js';
 import { labelPageFields } from './page-fields.js';
@@ -175,6 +175,12 @@ export function layoutPara(ctx, para, width) {
     const seg = stored ? segs[li] : null;
     const old = !stored && before && before[li] && before[li].textheight === m.textheight ? before[li] : null;
     if (old && old.vertsize > 0) { m.vertsize = old.vertsize; m.baseline = old.baseline; m.spacing = old.spacing | 0; }
+    if (!stored && li === 0) {
+      // Laid out afresh, the first line goes below the paragraph's tables
+      // that text flows above and below (the stored layout had moved it).
+      const room = tablesAbove(units);
+      m.vertsize += room; m.baseline += room;
+    }
     const line = {
       start, end, x: xs, left: lx, fit,
       vertpos: seg ? seg.vertpos - segs[0].vertpos : y,

@@ -181,3 +181,20 @@ function placeCaption(ctx, cap, tl) {
     box.h = Math.max(tl.height, block.height);
   }
 }
+
+/**
+ * Height the first line of a paragraph laid out afresh leaves above its
+ * text for the paragraph's floating tables placed from it with text above
+ * and below: the lowest such table's bottom and outer margins.
+ */
+export function tablesAbove(units) {
+  let room = 0;
+  for (const u of units) {
+    if (u.k !== 'obj' || !u.float || !u.table) continue;
+    const p = u.place || {};
+    if (p.textWrap !== 'TOP_AND_BOTTOM' || (p.vertRelTo && p.vertRelTo !== 'PARA')) continue;
+    const om = u.obj.table.outMargin || {};
+    room = Math.max(room, (p.vertOffset | 0) + (om.top | 0) + u.h + (om.bottom | 0));
+  }
+  return Math.max(0, room);
+}
