@@ -10,19 +10,23 @@ import { parseEquation, linear } from './eqscript.js';
 const PX = 1 / 75;
 const r2 = (v) => Math.round(v * 100) / 100;
 const SCRIPT = 0.7;
+const FUNCTIONS = new Set(['sin', 'cos', 'tan', 'cot', 'sec', 'csc', 'arcsin', 'arccos', 'arctan', 'sinh', 'cosh', 'tanh',
+  'log', 'ln', 'lg', 'exp', 'lim', 'max', 'min', 'sup', 'inf', 'det', 'gcd', 'mod', 'deg', 'dim', 'ker', 'arg', 'if', 'for']);
 const MIN_SIZE = 200;
 
 /**
  * Measures node `n` at `size`; returns {w, a (ascent), d (descent), draw(x, y)}.
- * env: {text(s, size) → width, emit(s, x, y, size), line(x1, y1, x2, y2, sw), path(d, sw)}.
+ * env: {text(s, size, italic) → width, emit(s, x, y, size, italic), line(x1, y1, x2, y2, sw), path(d, sw)}.
  */
 function box(env, n, size, depth = 0) {
   if (depth > 40) return { w: 0, a: 0, d: 0, draw() {} };
   size = Math.max(MIN_SIZE, size);
   switch (n.k) {
     case 't': {
-      const w = env.text(n.s, size);
-      return { w, a: size * 0.78, d: size * 0.22, draw: (x, y) => env.emit(n.s, x, y, size) };
+      // Latin letters are variables, set in italics; names of functions are not.
+      const italic = /^[A-Za-z]+$/.test(n.s) && !FUNCTIONS.has(n.s.toLowerCase());
+      const w = env.text(n.s, size, italic);
+      return { w, a: size * 0.78, d: size * 0.22, draw: (x, y) => env.emit(n.s, x, y, size, italic) };
     }
     case 'sp': return { w: size * n.em, a: 0, d: 0, draw() {} };
     case 'row': {

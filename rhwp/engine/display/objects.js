@@ -19,7 +19,8 @@ const MAX_CHARS = 2000;
 /**
  * Text items for `text` in char shape `cs` starting at x (HWPUNIT) on the
  * baseline y, one item per font slot; `opt.size` replaces the shape's size,
- * `opt.plain` drops its width ratio and letter spacing. Returns the width.
+ * `opt.plain` drops its width ratio and letter spacing, `opt.italic` slants
+ * it. Returns the width.
  */
 export function drawText(ctx, out, text, cs, x, y, color, opt = {}) {
   const st = styleOf(ctx.doc, cs < 0 ? 0 : cs);
@@ -45,7 +46,7 @@ export function drawText(ctx, out, text, cs, x, y, color, opt = {}) {
     }
     if (s.trim()) {
       out.push({ t: 'text', x: r2(cx * PX), y: r2(y * PX), text: s, face: f.face, key: f.key, size: r2(f.size * scale * PX),
-        color: color || st.color, bold: st.bold, italic: st.italic, width: r2(w * PX), ...(f.ratio !== 100 ? { ratio: f.ratio } : null) });
+        color: color || st.color, bold: st.bold, italic: opt.italic || st.italic, width: r2(w * PX), ...(f.ratio !== 100 ? { ratio: f.ratio } : null) });
     }
     cx += w;
     i = j;
@@ -157,8 +158,8 @@ function drawEquation(ctx, out, eq, cs, x, y, w, h, baseY) {
   const size = eq.size > 0 ? eq.size : 1000;
   const color = eq.color;
   const env = {
-    text: (s, sz) => textWidth(ctx, s, cs, { size: sz, plain: true }),
-    emit: (s, ex, ey, sz) => drawText(ctx, out, s, cs, ex, ey, color, { size: sz, plain: true }),
+    text: (s, sz, italic) => textWidth(ctx, s, cs, { size: sz, plain: true, italic }),
+    emit: (s, ex, ey, sz, italic) => drawText(ctx, out, s, cs, ex, ey, color, { size: sz, plain: true, italic }),
     line: (x1, y1, x2, y2, sw) => out.push({ t: 'line', x1: r2(x1 * PX), y1: r2(y1 * PX), x2: r2(x2 * PX), y2: r2(y2 * PX), stroke: color, sw: r2(Math.max(0.5, sw * PX)), dash: null }),
     path: (d, sw) => out.push({ t: 'path', d, fill: null, stroke: color, sw: r2(Math.max(0.5, sw * PX)), dash: null }),
   };
