@@ -144,8 +144,8 @@ test('conversion losses name what the other format would not get', async () => {
   for (const [what, doc, expected] of rows) assert.deepEqual(keys(doc, 'hwpx'), expected, what);
   const tracked = await openHwpx(corpus('hwpx/hwpxlib__ChangeTrack.hwpx'));
   assert.ok(keys(tracked, 'hwp').includes('trackedChanges'));
-  // Saving HWPX as HWP does not carry drawing objects yet.
-  assert.deepEqual(keys(await openHwpx(corpus('hwpx/hwpxlib__SimpleRectangle.hwpx')), 'hwp'), ['drawings']);
+  // Drawing objects go across the other way too; text art does not.
+  assert.deepEqual(keys(await openHwpx(corpus('hwpx/hwpxlib__SimpleRectangle.hwpx')), 'hwp'), []);
   assert.deepEqual(conversionLosses(hwp('pyhwp__footnote-endnote.hwp'), 'hwp'), [], 'same format loses nothing');
   const [loss] = conversionLosses(hwp('hwpmcp__eq-01.hwp'), 'hwpx');
   assert.deepEqual(loss, { key: 'equations', label: 'Equations', count: 3 });

@@ -1,8 +1,8 @@
 // A new .hwp file from a model read from another format (HWPX): text,
 // character and paragraph shapes, fonts, tables, pictures, page setup,
-// headers and footers, page numbers, footnotes and endnotes and automatic
-// numbers. Controls outside that set are left out (conversionLosses lists
-// them before the user agrees).
+// headers and footers, page numbers, footnotes and endnotes, automatic
+// numbers and drawing objects with their text boxes. Controls outside that
+// set are left out (conversionLosses lists them before the user agrees).
 
 import { paraText, walkParas } from '../model.js';
 import { writeCfb } from '../shared/cfb.js';
@@ -15,6 +15,7 @@ import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_N
 import { SIGNATURE } from './header.js';
 import { noteShapeBody, noteCtrlBody, autoNumBody } from './notes.js';
 import { noteShape } from '../note-shapes.js';
+import { shapeNode, buildable } from './shapes-build.js';
 
 const VERSION = 0x05000304;
 
@@ -189,7 +190,11 @@ function controlBuilder(doc, binIndex, warnings) {
           return { node, slot: slotFor(17, node.id) };
         }
         case 'autoNum': return run.autoNum ? { node: { id: 'atno', rec: mk(TAG.CTRL_HEADER, 0, autoNumBody(run.autoNum)), items: [], lists: [] }, slot: slotFor(18, 'atno') } : null;
-        default: return null;
+        default:
+          if (run.shape && !run.object && buildable(run.shape, (id) => binIndex.has(id))) {
+            return { node: shapeNode(run.shape, (sh) => commonBody('gso ', sh, 1), binIndex), slot: slotFor(11, 'gso ') };
+          }
+          return null;
       }
     },
   };

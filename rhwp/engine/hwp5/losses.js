@@ -6,6 +6,7 @@
 
 import { walkParas } from '../model.js';
 import { convertible } from './shapes-hwpx.js';
+import { buildable } from './shapes-build.js';
 
 /** Feature keys with the English label the dialog shows (translated like other interface text). */
 export const LOSS_LABELS = Object.freeze({
@@ -64,8 +65,9 @@ export function conversionLosses(doc, target) {
       // A field's end mark belongs to its start: count each field once.
       if (KEPT.has(name) || name === 'fieldEnd' || name === 'inline4') continue;
       if (name === 'missing') continue;
-      // Drawing objects HWPX can hold go across from HWP.
-      if (r.shape && doc.format === 'hwp' && target === 'hwpx' && convertible(r.shape, (id) => doc.binData.has(String(id)))) continue;
+      // Drawing objects the other format can hold go across.
+      const hasImage = (id) => doc.binData.has(String(id));
+      if (r.shape && !r.object && (target === 'hwpx' ? convertible(r.shape, hasImage) : buildable(r.shape, hasImage))) continue;
       add(kindOf(name));
     }
     return false;
