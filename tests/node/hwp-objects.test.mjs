@@ -97,6 +97,10 @@ test('an equation is laid out: a fraction over its bar, a root under its sign, l
   // Centred on its box, 3825 HWPUNIT wide at the body's left edge (8504).
   const xs = items.filter((it) => it.t === 'text').flatMap((it) => [it.x, it.x + it.width]);
   assert.ok(Math.abs((Math.max(...xs) + Math.min(...xs)) / 2 - (8504 + 3825 / 2) / 75) < 1.5);
+  // Variables in italics, names of functions upright.
+  const math = await openDocument(readCorpus('hwpx/hwpmcp__math-001.hwpx'), 'm.hwpx');
+  const slant = new Map(math.displayList(0).items.filter((it) => it.t === 'text').map((it) => [it.text, it.italic]));
+  assert.deepEqual(['f', 'x', 'h', 'lim', 'sin'].map((k) => slant.get(k)), [true, true, true, false, false]);
 });
 
 test('equation scripts read as one line of text', () => {
