@@ -300,3 +300,18 @@ test('laid out afresh, text flows below a floating table it may not stand beside
   assert.ok(at('below').y - 10 > bottom, `"below" at ${at('below').y} under the table ending at ${bottom}`);
   assert.ok(at('next').y > at('below').y);
 });
+
+test('an HWPX table caption is drawn on its side of the grid and saved as it was', async () => {
+  const caption = '<hp:caption side="TOP" fullSz="0" width="8504" gap="850" lastWidth="40000"><hp:subList vertAlign="TOP"><hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>Caption words</hp:t></hp:run></hp:p></hp:subList></hp:caption>';
+  const body = inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta')).replace('<hp:inMargin', `${caption}<hp:inMargin`);
+  const bytes = await hwpxWithBody(body);
+  const ed = await openDocument(bytes, 'caption.hwpx');
+  const items = ed.displayList(0).items;
+  const cap = items.find((i) => i.t === 'text' && i.text === 'Caption words');
+  const top = Math.min(...items.filter((i) => i.t === 'line').map((l) => Math.min(l.y1, l.y2)));
+  assert.ok(cap && cap.y < top, 'the caption above the grid');
+  assert.ok(items.find((i) => i.t === 'text' && i.text === 'alpha').y > top);
+  const saved = await JSZip.loadAsync(await ed.exportHwpx());
+  const orig = await JSZip.loadAsync(bytes);
+  assert.equal(await saved.file('Contents/section0.xml').async('string'), await orig.file('Contents/section0.xml').async('string'));
+});
