@@ -62,13 +62,18 @@ test('a column definition in a later paragraph starts its own columns below the 
   assert.ok(three[0].y > Math.max(...p2.lines.filter((l) => /^2단/.test(paraText(l.para))).map((l) => l.y)));
 });
 
-test('the separator of the last column set runs to the foot of the body however little its columns hold', async () => {
+test('the separator of the last column set runs to the foot of the body however little its columns hold; double page borders are two strokes', async () => {
   const ed = await open('hwpx/hwpxlib__error__20230809__test.hwpx');
   const page = ed.pages[0];
   assert.equal(page.separators.length, 1);
   assert.equal(page.separators[0].y2, page.body.y + page.body.height);
-  const line = ed.displayList(0).items.find((i) => i.t === 'line' && i.x1 === i.x2 && Math.abs(i.y2 - (page.body.y + page.body.height) / 75) < 0.1);
+  const items = ed.displayList(0).items;
+  const line = items.find((i) => i.t === 'line' && i.x1 === i.x2 && Math.abs(i.y2 - (page.body.y + page.body.height) / 75) < 0.1);
   assert.ok(line, 'drawn');
+  // The same document's page border is a double line 5 mm inside the paper: two strokes a side.
+  const left = items.filter((i) => i.t === 'line' && i.x1 === i.x2 && i.x1 < 30);
+  assert.equal(left.length, 2);
+  assert.ok(Math.abs(Math.min(...left.map((i) => i.x1)) - 1417 / 75) < 0.1 && Math.max(...left.map((i) => i.x1)) > 1417 / 75 + 0.5);
 });
 
 test('columns of unequal widths take their stored shares of the body', async () => {

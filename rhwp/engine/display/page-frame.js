@@ -19,8 +19,9 @@ export function lineItem(b, x1, y1, x2, y2) {
 /** Separator lines between the columns of the page's column sets. */
 export function emitColumnSeparators(out, page) {
   for (const s of page.separators || []) {
-    const item = lineItem(s.line, s.x, s.y1, s.x, s.y2);
-    if (item) out.push(item);
+    // A double line straddles the middle of the gap.
+    const shift = /DOUBLE|SLIM_THICK|THICK_SLIM/.test(s.line.type || '') ? Math.max(38, (s.line.width || 10) / 3) : 0;
+    side(out, s.line, s.x - shift, s.y1, s.x - shift, s.y2, 1, 0);
   }
 }
 

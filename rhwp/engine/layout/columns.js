@@ -88,13 +88,14 @@ export function zoneSeparators(zone, body) {
  * definition follows on the same page): the set's lines are dealt out
  * again so each column holds about the same height. Lines keep their
  * distances within a column; each column starts at the set's top. Sets of
- * unequal widths and pages with footnotes are left as they are.
+ * unequal widths, pages with footnotes and tables split over pages are left
+ * as they are.
  * `from` is the index of the set's first line in page.lines on this page.
  */
 export function balanceZone(page, zone, from, body) {
   const n = zone.cols.length;
   const entries = page.lines.slice(from);
-  if (n < 2 || entries.length < 2 || (page.footnotes && page.footnotes.length)) return;
+  if (n < 2 || entries.length < 2 || (page.footnotes && page.footnotes.length) || entries.some((e) => e.slice)) return;
   if (zone.cols.some((c) => Math.abs(c.w - zone.cols[0].w) > 2)) return;
   const pitch = entries.map((e, i) => {
     const line = e.lay.lines[e.li];
