@@ -23,6 +23,7 @@ import { corpusFile } from './lib/hwp-damaged.mjs';
 import { hwpxOf, hwpxWith, hwpxTextBoxNote, noteCtrl, notePara } from './lib/hwp-note-fixtures.mjs';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+import { pageGrey } from './lib/pdf-raster.mjs';
 
 const CORPUS = new URL('../../../shared/corpus/', import.meta.url).pathname;
 const tmp = mkdtempSync(join(tmpdir(), 'hwp-footnotes-'));
@@ -127,6 +128,14 @@ test('Save as PDF carries every note: footnotes at the foot of their page below 
   const rules = list.filter((it) => it.t === 'line' && it.y1 === it.y2);
   assert.ok(rules.some((r) => r.y1 > body.yMax && r.y1 < end1.y), 'a separator above the endnotes');
   assert.ok(rules.some((r) => r.y1 > end1.yMax && r.y1 < foot1.y), 'a separator above the footnotes');
+  // Ink where the footnotes and their separator are, none between the endnotes and them.
+  const grey = pageGrey(small.file, 1, 100);
+  const footRule = rules.filter((r) => r.y1 > end1.yMax && r.y1 < foot1.y)[0];
+  assert.ok(grey.inkIn({ x: footRule.x1, y: footRule.y1 - 1, w: footRule.x2 - footRule.x1, h: 2 }) > 10, 'the separator is drawn');
+  const noteHits = small.editor.displayList(0).hits.filter((h) => h.where && h.where.note);
+  assert.equal(noteHits.length, 2);
+  for (const h of noteHits) assert.ok(grey.inkIn({ x: h.x * PX, y: h.y * PX, w: 120, h: h.h * PX }) > 20, 'a footnote is drawn');
+  assert.equal(grey.inkIn({ x: 0, y: end1.yMax + 40, w: small.editor.displayList(0).width, h: footRule.y1 - end1.yMax - 50 }), 0, 'nothing between the endnotes and the footnotes');
   // The reference shows its number raised after the word.
   const refs = list.filter((it) => it.t === 'text' && /^[12]\)$/.test(it.text) && it.y < foot1.y - 20);
   assert.ok(refs.length >= 4, 'four references numbered in the text');
