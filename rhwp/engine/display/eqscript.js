@@ -1,7 +1,9 @@
 // An equation's script (the format's equation language: `{a} over {b}`,
 // `sqrt {2}`, `x^{2}`, `LEFT ( ... RIGHT )`, `alpha`, `matrix{a & b # c & d}`)
-// as one line of readable text: "a/b", "√2", "x²", "(...)", "α",
-// "a b; c d". Not an equation layout: what it says, in the order it says it.
+// read into a tree of fractions, roots, scripts, fences and matrices over
+// text with the symbols and Greek letters named (eqlayout.js lays it out),
+// and that tree said as one line of readable text: "a/b", "√2", "x²",
+// "(...)", "α", "a b; c d" — what it says, in the order it says it.
 
 const SYMBOLS = {
   times: '×', div: '÷', pm: '±', mp: '∓', cdot: '·', circ: '∘', bullet: '•', ast: '∗', star: '★',
