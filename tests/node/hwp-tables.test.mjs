@@ -187,6 +187,11 @@ test('a table taller than its page runs on to the next under its heading row; fi
   const back = session.hit(rect.page, rect.x + 0.2, rect.y + rect.h / 2);
   assert.equal(back.para, row30.paras[0]);
   assert.equal(back.off, 1);
+  // Typing there redraws that part: the new text on page 2, page 1 as it was.
+  const page1 = JSON.stringify(ed.displayList(0).items);
+  session.typeText('x');
+  assert.ok(ed.displayList(1).items.some((i) => i.t === 'text' && i.text === 'Rx30C0'));
+  assert.equal(JSON.stringify(ed.displayList(0).items), page1);
   const dir = mkdtempSync(join(tmpdir(), 'orvel-tables-'));
   try {
     const svgs = [0, 1].map((i) => ed.pageSvg(i));
