@@ -142,7 +142,25 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {number} textWidth
  * @property {number} textHeight
  * @property {Para|null} anchor   the body paragraph that holds it (it applies from that page on)
+ * @property {'TOP'|'CENTER'|'BOTTOM'} [vertAlign]  place of the text in its band
  * @property {*} [src]
+ *
+ * @typedef {object} ColumnDef  one column definition (a colPr control)
+ * @property {number} count
+ * @property {number} gap        between equal columns
+ * @property {string} type       'NEWSPAPER' | 'BALANCED_NEWSPAPER' | 'PARALLEL'
+ * @property {string} [layout]   'LEFT' | 'RIGHT' | 'MIRROR'
+ * @property {{width:number, gap:number}[]} [widths]  unequal columns, as shares of the body
+ * @property {Border} [line]     separator line between columns
+ *
+ * @typedef {object} PageBorder  page border and background (type 'BOTH' | 'EVEN' | 'ODD')
+ * @property {string} type
+ * @property {number} borderFill  index into doc.borderFills
+ * @property {string} textBorder  'PAPER': offsets from the paper's edge; else outside the body
+ * @property {boolean} headerInside
+ * @property {boolean} footerInside
+ * @property {string} fillArea    'PAPER' | 'PAGE' | 'BORDER'
+ * @property {Margin} offset
  *
  * @typedef {object} Section
  * @property {PageSetup} page
@@ -152,9 +170,11 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {{pos:string, format:string, sideChar:string}|null} pageNumber
  *           pos 'BOTTOM_CENTER' | 'TOP_LEFT' | ... | 'NONE'; format 'DIGIT' | 'ROMAN_SMALL' | ...
  * @property {number} startPageNumber  0: continue from the previous section
- * @property {{count:number, gap:number, type:string}} columns
+ * @property {ColumnDef} columns  the first column definition (later ones: CtrlRun.columns)
  * @property {{header:boolean, footer:boolean, pageNumber:boolean}} [hideFirst]
  *           header, footer or page number left off the section's first page
+ * @property {PageBorder[]} [pageBorders]
+ * @property {{border:string, fill:string}} [pageBorderShow]  'SHOW_ALL' | 'HIDE_FIRST' | 'SHOW_FIRST'
  * @property {number} [outlineShape]  numbering id of the outline paragraphs (0: the first)
  * @property {{foot:NoteShape|null, end:NoteShape|null}} [notes]  how the section's footnotes
  *           and endnotes are numbered, separated and placed
@@ -252,6 +272,12 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {{kind:string, number:number, format:string, userChar:string, prefix:string,
  *           suffix:string, superscript:boolean}} [autoNum]  name 'autoNum': kind 'FOOTNOTE',
  *                             'ENDNOTE', 'PAGE', 'TABLE', ... and the number as stored
+ * @property {ColumnDef} [columns]  name 'colPr': the column set it starts
+ * @property {{pos:string, format:string, sideChar:string}} [pageNumber]  name 'pageNum':
+ *                             page numbers shown so from the page that holds it
+ * @property {{header:boolean, footer:boolean, masterPage:boolean, border:boolean, fill:boolean,
+ *           pageNumber:boolean}} [pageHiding]  name 'pageHiding': left off its page
+ * @property {{numType:string, num:number}} [newNum]  name 'newNum': numbering restarted there
  *
  * @typedef {object} Note
  * @property {'footNote'|'endNote'} kind

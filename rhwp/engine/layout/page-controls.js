@@ -1,6 +1,7 @@
 // Per-page choices a section makes: what its first page leaves off, what a
 // page hiding control leaves off the page that holds it, page numbers
-// restarted by a new number control.
+// restarted by a new number control or placed anew by a page number
+// control, and the headers and footers a later section goes on showing.
 
 /** Paragraphs whose first line is on the page (where their controls take effect). */
 function startingParas(page) {
