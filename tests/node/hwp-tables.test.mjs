@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import JSZip from 'jszip';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { paraText, createPara, textRun } from '../../rhwp/engine/model.js';
-import { exportHwp } from '../../rhwp/engine/hwp5/index.js';
+import { exportHwp, hwp5ToHwpx } from '../../rhwp/engine/hwp5/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
@@ -319,4 +319,21 @@ test('an HWPX table caption is drawn on its side of the grid and saved as it was
   const saved = await JSZip.loadAsync(await ed.exportHwpx());
   const orig = await JSZip.loadAsync(bytes);
   assert.equal(await saved.file('Contents/section0.xml').async('string'), await orig.file('Contents/section0.xml').async('string'));
+});
+
+test('captions and page-break settings go across when a document is saved in the other format', async () => {
+  const capTexts = (ed) => ed.displayList(0).items.filter((i) => i.t === 'text').map((i) => i.text).join(' ');
+  const hwp = await open('pyhwp__table-caption.hwp');
+  const asHwpx = await openDocument(await hwp5ToHwpx(hwp.doc, { JSZip }), 'caption.hwpx');
+  for (const w of ['위 캡션', '아래 캡션', '왼쪽', '오른쪽']) assert.ok(capTexts(asHwpx).includes(w), `HWP to HWPX: ${w}`);
+  const t = (ed) => ed.doc.sections[0].paras.flatMap((p) => p.runs).find((r) => r.type === 'table').table;
+  assert.equal(t(asHwpx).caption.side, 'TOP');
+  const caption = '<hp:caption side="BOTTOM" fullSz="0" width="8504" gap="850" lastWidth="40000"><hp:subList vertAlign="TOP"><hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>Caption words</hp:t></hp:run></hp:p></hp:subList></hp:caption>';
+  const body = inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta')).replace('<hp:inMargin', `${caption}<hp:inMargin`).replace('textWrap="TOP_AND_BOTTOM"', 'textWrap="TOP_AND_BOTTOM" pageBreak="NONE"');
+  const x = await openDocument(await hwpxWithBody(body), 'caption.hwpx');
+  const asHwp = await openDocument(exportHwp(x.doc), 'caption.hwp');
+  const texts = Array.from({ length: asHwp.pageCount }, (_, i) => capTexts({ displayList: () => asHwp.displayList(i) })).join(' ');
+  assert.ok(texts.includes('Caption words'), texts);
+  assert.equal(t(asHwp).caption.side, 'BOTTOM');
+  assert.equal(t(asHwp).pageBreak, 'NONE');
 });

@@ -11,7 +11,7 @@ import { TAG, Writer, encodeRecord, ctrlId, colorRef } from './records.js';
 import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
 import { buildDocInfo } from './build-docinfo.js';
 import { RecordSink, writeParaList } from './write-para.js';
-import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_NUM_POS, NUM_FORMATS, COLUMN_TYPES } from './objects.js';
+import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_NUM_POS, NUM_FORMATS, COLUMN_TYPES, CAPTION_SIDES } from './objects.js';
 import { SIGNATURE } from './header.js';
 import { noteShapeBody, noteCtrlBody, autoNumBody } from './notes.js';
 import { noteShape } from '../note-shapes.js';
@@ -121,12 +121,26 @@ function pageNumberNode(pn) {
 function tableNode(table) {
   const cells = table.cells.slice().sort((a, b) => a.row - b.row || a.col - b.col);
   const m = table.inMargin || { left: 510, right: 510, top: 141, bottom: 141 };
-  const tb = new Writer(32).u32(2 | (table.repeatHeader ? 4 : 0)).u16(table.rows).u16(table.cols).u16(table.cellSpacing | 0)
+  const split = Math.max(0, ['NONE', 'CELL', 'TABLE'].indexOf(table.pageBreak || 'TABLE'));
+  const tb = new Writer(32).u32(split | (table.repeatHeader ? 4 : 0)).u16(table.rows).u16(table.cols).u16(table.cellSpacing | 0)
     .u16(m.left).u16(m.right).u16(m.top).u16(m.bottom);
   for (let r = 0; r < table.rows; r++) tb.u16(cells.filter((c) => c.row === r).length);
   tb.u16(table.borderFill | 0).u16(0);
-  const items = [mk(TAG.TABLE, 1, tb.done())];
+  const items = [];
   const lists = [];
+  const cap = table.caption;
+  if (cap && cap.paras && cap.paras.length) {
+    // The caption's list comes before the table record: count and list
+    // properties, then side (bits 0-1) and full width (bit 2), width, gap
+    // and widest text.
+    const side = Math.max(0, CAPTION_SIDES.indexOf(cap.side || 'BOTTOM'));
+    const lh = new Writer(22).u16(cap.paras.length).u32(0).u16(0).u32(side | (cap.fullSize ? 4 : 0))
+      .u32(cap.width >>> 0).u16(cap.gap | 0).u32((cap.lastWidth || table.width) >>> 0).done();
+    const owner = { paras: cap.paras, level: 1 };
+    items.push(mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' });
+    lists.push(owner);
+  }
+  items.push(mk(TAG.TABLE, 1, tb.done()));
   for (const cell of cells) {
     const cm = cell.margin || m;
     const va = { TOP: 0, CENTER: 1, BOTTOM: 2 }[cell.vertAlign] ?? 1;

@@ -130,9 +130,17 @@ class SectionXml {
       rows += `<hp:tr>${tcs}</hp:tr>`;
     }
     return el('hp:tbl', { id: this.ids++, zOrder: 0, numberingType: 'TABLE', textWrap: (t.pos && t.pos.textWrap) || 'TOP_AND_BOTTOM', textFlow: 'BOTH_SIDES', lock: 0,
-      dropcapstyle: 'None', pageBreak: 'CELL', repeatHeader: t.repeatHeader ? 1 : 0, rowCnt: t.rows, colCnt: t.cols, cellSpacing: t.cellSpacing | 0,
+      dropcapstyle: 'None', pageBreak: t.pageBreak || 'CELL', repeatHeader: t.repeatHeader ? 1 : 0, rowCnt: t.rows, colCnt: t.cols, cellSpacing: t.cellSpacing | 0,
       borderFillIDRef: t.borderFill || 1, noAdjust: 0 },
-    szXml(t.width, t.height) + posXml(t.pos) + marginXml('hp:outMargin', t.outMargin) + marginXml('hp:inMargin', t.inMargin) + rows);
+    szXml(t.width, t.height) + posXml(t.pos) + marginXml('hp:outMargin', t.outMargin) + this.caption(t.caption, t, depth)
+      + marginXml('hp:inMargin', t.inMargin) + rows);
+  }
+
+  caption(cap, t, depth) {
+    if (!cap || !cap.paras || !cap.paras.length) return '';
+    return el('hp:caption', { side: cap.side || 'BOTTOM', fullSz: cap.fullSize ? 1 : 0, width: cap.width | 0, gap: cap.gap | 0, lastWidth: (cap.lastWidth || t.width) | 0 },
+      el('hp:subList', { id: '', textDirection: 'HORIZONTAL', lineWrap: 'BREAK', vertAlign: 'TOP', linkListIDRef: 0, linkListNextIDRef: 0,
+        textWidth: 0, textHeight: 0, hasTextRef: 0, hasNumRef: 0 }, this.paras(cap.paras, depth + 1)));
   }
 
   shape(shape, depth) {
