@@ -10,7 +10,7 @@ import JSZip from 'jszip';
 import { setZip } from '../../rhwp/engine/hwpx/index.js';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
-import { shapeXml, pt, hwpxWithShapes, hwpWithoutShapeComponents } from './lib/hwp-shape-fixtures.mjs';
+import { shapeXml, pt, hwpxWithShapes, hwpxWithShapesAndImage, hwpWithoutShapeComponents } from './lib/hwp-shape-fixtures.mjs';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { readHwp5 } from '../../rhwp/engine/hwp5/index.js';
 import { TAG, Writer } from '../../rhwp/engine/hwp5/records.js';
@@ -376,4 +376,21 @@ test('drawing objects saved in the other format come back the same: kinds, matri
     const drawn = (e) => e.displayList(0).items.filter((it) => it.t === 'path' || it.t === 'group').map((it) => it.d || it.transform.join(' '));
     assert.deepEqual(drawn(again), drawn(ed), name + ': drawn alike');
   }
+});
+
+test('a text box inside a text box is its own: its lines name it, and a picture fill lies over the colour and under the outline', async () => {
+  const inner = shapeXml({ kind: 'rect', x: 0, y: 0, w: 6000, h: 2000, wrap: 'TOP_AND_BOTTOM', text: 'INNER', attrs: '' }).replace('treatAsChar="0"', 'treatAsChar="1"');
+  const ed = await openDocument(await hwpxWithShapes(shapeXml({ kind: 'rect', x: 6000, y: 20000, w: 12000, h: 8000, text: 'OUTER', inText: inner })), 'nested.hwpx');
+  const hits = ed.displayList(0).hits.filter((h) => h.where && h.where.shape);
+  const of = (t) => hits.find((h) => paraText(h.para) === t);
+  assert.ok(of('INNER') && of('OUTER'));
+  assert.notEqual(of('INNER').where.shape, of('OUTER').where.shape);
+  assert.equal(of('INNER').where.list.paras[0], of('INNER').para);
+  const pic = await openDocument(await hwpxWithShapesAndImage(shapeXml({ kind: 'rect', x: 6000, y: 40000, w: 8000, h: 6000, fill: '#ff0000', image: 'image1' })), 'fill.hwpx');
+  const items = pic.displayList(0).items;
+  const at = (pred) => items.findIndex(pred);
+  const colour = at((it) => it.t === 'path' && it.fill === '#ff0000');
+  const image = at((it, i) => i > colour && it.t === 'image' && Math.abs(it.x - 6000 / 75) < 1 && Math.abs(it.w - 8000 / 75) < 1);
+  const outline = at((it, i) => i > image && it.t === 'path' && it.stroke && !it.fill);
+  assert.ok(colour >= 0 && image > colour && outline > image, `colour ${colour}, picture ${image}, outline ${outline}`);
 });

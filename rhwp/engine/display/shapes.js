@@ -182,11 +182,6 @@ function leafItems(ctx, io, out, shape, ox, oy, where) {
     const sw = r2(Math.max(0.35, ((line && line.width) | 0) * PX));
     const fill = o.closed ? shape.fill || null : null;
     const d = pathData(o.cmds, m, ox, oy);
-    if (shape.fillImage && o.closed) {
-      // A picture fill covers the shape's box.
-      const b = bounds(o.cmds, m);
-      if (b) io.picture(out, shape.fillImage, b[2] - b[0], b[3] - b[1], ox + b[0], oy + b[1]);
-    }
     // Dash lengths grow with the line, so a thick dotted outline still reads as dots.
     const pattern = line && DASH[line.style];
     const dash = pattern ? pattern.split(' ').map((v) => r2(v * Math.max(1, sw))).join(' ') : null;
@@ -196,7 +191,14 @@ function leafItems(ctx, io, out, shape, ox, oy, where) {
       const opacity = Math.max(0, Math.min(1, 1 - (sh.alpha | 0) / 255));
       out.push({ t: 'path', d: pathData(o.cmds, m, ox + sh.dx, oy + sh.dy), fill: o.closed ? sh.color : null, stroke: o.closed ? null : sh.color, sw, dash: null, opacity });
     }
-    if (fill || stroke) out.push({ t: 'path', d, fill, stroke, sw, dash, cap: pattern === '1 2' ? 'round' : undefined });
+    const cap = pattern === '1 2' ? 'round' : undefined;
+    const b = shape.fillImage && o.closed ? bounds(o.cmds, m) : null;
+    if (b) {
+      // A picture fill covers the shape's box, over its colour and under its outline.
+      if (fill) out.push({ t: 'path', d, fill, stroke: null, sw, dash: null });
+      io.picture(out, shape.fillImage, b[2] - b[0], b[3] - b[1], ox + b[0], oy + b[1]);
+      if (stroke) out.push({ t: 'path', d, fill: null, stroke, sw, dash, cap });
+    } else if (fill || stroke) out.push({ t: 'path', d, fill, stroke, sw, dash, cap });
     if (o.ends && stroke) {
       const pt = (p) => { const [x, y] = apply(m, p.x, p.y); return [ox + x, oy + y]; };
       const [a, a2, b2, b] = o.ends.map(pt);
@@ -217,7 +219,7 @@ function leafItems(ctx, io, out, shape, ox, oy, where) {
     const tb = layoutTextBox(ctx, shape.textBox, f.w, f.h);
     const x0 = ox + f.cx - f.w / 2 + tb.x;
     const y0 = oy + f.cy - f.h / 2 + tb.y;
-    const w = { shape, list: shape.textBox, ...(where || {}) };
+    const w = { ...(where || {}), shape, list: shape.textBox };
     if (!f.angle) io.drawLines(out, tb.block, x0, y0, w);
     else {
       const items = [];
@@ -261,6 +263,6 @@ export function emitShape(ctx, out, shape, x, y, io, where) {
   drawTree(ctx, io, out, shape, x, y, where, 0);
   if (shape.caption && shape.caption.paras && shape.caption.paras.length) {
     const cap = layoutCaption(ctx, shape.caption, shape.width | 0, shape.height | 0);
-    io.drawLines(out, cap.block, x + cap.x, y + cap.y, { shape, list: shape.caption, ...(where || {}) });
+    io.drawLines(out, cap.block, x + cap.x, y + cap.y, { ...(where || {}), shape, list: shape.caption });
   }
 }
