@@ -336,4 +336,13 @@ test('captions and page-break settings go across when a document is saved in the
   assert.ok(texts.includes('Caption words'), texts);
   assert.equal(t(asHwp).caption.side, 'BOTTOM');
   assert.equal(t(asHwp).pageBreak, 'NONE');
+  // Diagonals: the crossed-out cell of the long table, saved as HWP and back as HWPX.
+  const long = await openDocument(await hwpxWithBody(longTable(), FILLS), 'long.hwpx');
+  const viaHwp = await openDocument(exportHwp(long.doc), 'long.hwp');
+  const viaBoth = await openDocument(await hwp5ToHwpx(viaHwp.doc, { JSZip }), 'long2.hwpx');
+  for (const ed of [viaHwp, viaBoth]) {
+    const crossed = t(ed).cells.find((c) => c.row === 2 && c.col === 1);
+    const bf = ed.doc.borderFills[crossed.borderFill];
+    assert.deepEqual([bf.slash !== 'NONE', bf.backSlash !== 'NONE'], [true, true], ed.doc.format);
+  }
 });

@@ -21,7 +21,9 @@ function widthIndex(width) {
 
 function borderFillBody(bf) {
   const w = new Writer(64);
-  w.u16(0);
+  // Bits 2-4 and 5-7: the slash and back slash diagonals (2: corner to corner).
+  const on = (v) => (v && v !== 'NONE' ? 2 : 0);
+  w.u16((on(bf.slash) << 2) | (on(bf.backSlash) << 5));
   const b = bf.borders || {};
   for (const side of ['left', 'right', 'top', 'bottom', 'diagonal']) {
     const x = b[side] || { type: 'NONE', width: 0, color: '#000000' };

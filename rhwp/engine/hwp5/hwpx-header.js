@@ -45,7 +45,7 @@ function borderFill(bf, id) {
     fill = el('hc:fillBrush', {}, el('hc:winBrush', { faceColor: bf.fill.faceColor, hatchColor: bf.fill.hatchColor || '#000000', alpha: 0 }));
   }
   return el('hh:borderFill', { id, threeD: 0, shadow: 0, centerLine: 'NONE', breakCellSeparateLine: 0 },
-    el('hh:slash', { type: 'NONE', Crooked: 0, isCounter: 0 }) + el('hh:backSlash', { type: 'NONE', Crooked: 0, isCounter: 0 })
+    el('hh:slash', { type: bf.slash || 'NONE', Crooked: 0, isCounter: 0 }) + el('hh:backSlash', { type: bf.backSlash || 'NONE', Crooked: 0, isCounter: 0 })
     + side('hh:leftBorder', bd.left) + side('hh:rightBorder', bd.right) + side('hh:topBorder', bd.top)
     + side('hh:bottomBorder', bd.bottom) + side('hh:diagonal', bd.diagonal) + fill);
 }
