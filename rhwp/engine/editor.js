@@ -17,6 +17,8 @@ function pageSignature(page) {
   for (const pl of page.lines) if (pl.slice) s += `/${pl.slice.y0}-${pl.slice.y1}`;
   if (page.header) for (const pl of page.header.block.lines) s += `h${pl.para.uid}.${pl.para._v | 0};`;
   if (page.footer) for (const pl of page.footer.block.lines) s += `f${pl.para.uid}.${pl.para._v | 0};`;
+  // Footnotes, also the parts carried over to a page without body lines.
+  for (const f of page.footnotes || []) for (const pl of f.block.lines) s += `n${pl.para.uid}.${pl.para._v | 0}.${pl.li}@${f.x},${pl.y};`;
   return s;
 }
 

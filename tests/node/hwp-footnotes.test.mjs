@@ -276,13 +276,34 @@ test('endnotes follow their section or the document as its shape says; notes are
   }
 });
 
-test('a footnote taller than the page starts below the body\'s top instead of over the header', async () => {
-  const ed = await openDocument(await hwpxOf([['짧은 본문', { foot: '아주 긴 각주의 글이 계속 이어집니다. '.repeat(160) }]]), 'tall.hwpx');
-  const i = ed.pages.findIndex((pg) => pg.footnotes.length);
-  const page = ed.pages[i];
-  const note = ed.displayList(i).hits.filter((h) => h.where && h.where.note);
-  assert.ok(note.length > 20);
-  assert.ok(Math.min(...note.map((h) => h.y)) >= page.body.y, 'the note begins inside the body');
+test('a footnote taller than the room below its reference goes on at the foot of the next page, every line once and inside the body', async () => {
+  const ed = await openDocument(await hwpxOf([['짧은 본문', { foot: '아주 긴 각주의 글이 계속 이어집니다. '.repeat(160) }], ['다음 문단']]), 'tall.hwpx');
+  const note = notesOf(ed.doc)[0];
+  const want = ed.ctx.cache.get(note.paras[0]).result.lines.length;
+  let seen = 0;
+  const pagesWith = [];
+  ed.pages.forEach((page, i) => {
+    const hits = ed.displayList(i).hits.filter((h) => h.where && h.where.note === note);
+    if (!hits.length) return;
+    pagesWith.push(i);
+    seen += hits.length;
+    assert.ok(Math.min(...hits.map((h) => h.y)) >= page.body.y, `page ${i + 1}: the note begins inside the body`);
+    assert.ok(Math.max(...hits.map((h) => h.y + h.h)) <= page.body.y + page.body.height + 1, `page ${i + 1}: and ends inside it`);
+  });
+  assert.equal(seen, want, 'every line of the note once');
+  assert.ok(pagesWith.length >= 2 && pagesWith.every((p, k) => !k || p === pagesWith[k - 1] + 1), `on pages following each other: ${pagesWith}`);
+  // A click in the part carried over puts the caret there.
+  const s = new Session(ed);
+  const last = pagesWith[pagesWith.length - 1];
+  const hit = ed.displayList(last).hits.find((h) => h.where && h.where.note === note);
+  const pos = s.hit(last, hit.x * PX + 60, (hit.y + hit.h / 2) * PX);
+  s.setCaret(pos);
+  assert.equal(pos.para, note.paras[0]);
+  assert.equal(s.caretRect().page, last);
+  // Typing there redraws that page, which holds no body line of its own.
+  s.typeText('끝말');
+  const text = ed.displayList(ed.pageCount - 1).items.filter((it) => it.t === 'text').map((it) => it.text).join('');
+  assert.ok(text.includes('끝말'), 'the carried part is drawn anew');
 });
 
 // Clicks on a note's text through the display list's hit test.

@@ -209,6 +209,7 @@ export function endNotesAfter(ctx, si) {
  */
 export function footnoteTracker(ctx, section) {
   const sh = noteShape(section, 'footNote');
+  const pending = []; // footnote parts carried over to the next page
   // Where the notes of a line in column `col` go: {col, x, width} (x from the body's left).
   const placeOf = (zone, col, body) => {
     if (zone.cols.length < 2 || sh.placement === 'EACH_COLUMN') return { col, x: zone.cols[col].x, width: zone.cols[col].w };
@@ -224,7 +225,7 @@ export function footnoteTracker(ctx, section) {
       const notes = footnotesOfLine(lay, line, para);
       if (!notes.length) return notes;
       const at = placeOf(zone, col, body);
-      return notes.map((note) => ({ note, block: noteBlock(ctx, note, at.width), col: at.col, x: body.x + at.x, width: at.width }));
+      return notes.map((note) => ({ note, block: noteBlock(ctx, note, at.width), col: at.col, x: body.x + at.x, width: at.width, holder: para }));
     },
     /**
      * Room the footnotes sharing the place of column `col`'s take, `fresh`
@@ -235,18 +236,65 @@ export function footnoteTracker(ctx, section) {
       const list = page.footnotes.filter((f) => f.col === at);
       return Math.max(page.noteRoom | 0, footnoteRoom(fresh.length ? list.concat(fresh) : list, sh));
     },
-    add(page, fresh, col) {
+    /**
+     * Adds the footnotes of a line whose foot is `bottom` (from the body's
+     * top) to its page. Notes that do not fit below it go on at the foot of
+     * the next page: the last to fit is cut between its lines.
+     */
+    add(page, fresh, col, bottom, body) {
       for (const f of fresh) {
         page.footnotes.push(f);
         // Notes across the body referenced from a column after the first
         // take room the columns before had already filled.
         if (f.col === -1 && col > 0) { this.merged = true; page.notesGrew = true; }
       }
+      if (fresh.length) carryOver(page, fresh[0].col, footnoteRoom(page.footnotes.filter((f) => f.col === fresh[0].col), sh) - (body.height - bottom));
     },
+    /** Puts the parts carried over from the page before at the foot of a new page, first. */
+    carry(page, zone, body) {
+      if (!pending.length) return;
+      const at = placeOf(zone, 0, body);
+      for (const f of pending.splice(0)) {
+        page.footnotes.push({ ...f, col: at.col, x: body.x + at.x });
+        page.paras.add(f.holder);
+      }
+      carryOver(page, at.col, footnoteRoom(page.footnotes.filter((f) => f.col === at.col), sh) - body.height);
+    },
+    /** Whether parts wait for a next page (the section's text ended before they fitted). */
+    get carrying() { return pending.length > 0; },
     /** Room a page's notes across the body take in the end. */
     finalRoom(page) {
       return footnoteRoom(page.footnotes.filter((f) => f.col === -1), sh);
     },
     merged: false,
   };
+
+  // Takes `over` HWPUNIT off the page's footnotes at place `col`, from the
+  // last: whole notes that no line of fits, then the lines of the last one
+  // that runs past the room left, into `pending`.
+  function carryOver(page, col, over) {
+    const moved = [];
+    for (let i = page.footnotes.length - 1; over > 0 && i >= 0; i--) {
+      const f = page.footnotes[i];
+      if (f.col !== col) continue;
+      const lines = f.block.lines;
+      // Keep the lines that end within the note's height less `over`.
+      const keepTo = f.block.height - over;
+      let k = 0;
+      while (k < lines.length && lines[k].y + lines[k].lay.lines[lines[k].li].vertsize <= keepTo) k++;
+      const others = page.footnotes.filter((g) => g.col === col).length;
+      if (k === 0 && others > 1) {
+        page.footnotes.splice(i, 1);
+        moved.unshift(f);
+        over -= f.block.height + sh.spacing.between;
+        continue;
+      }
+      if (k === 0 || k === lines.length) break; // one line taller than the page: it stays
+      const cut = lines[k].y;
+      page.footnotes[i] = { ...f, block: { height: cut, lines: lines.slice(0, k) } };
+      moved.unshift({ ...f, block: { height: f.block.height - cut, lines: lines.slice(k).map((l) => ({ ...l, y: l.y - cut })) }, continued: true });
+      break;
+    }
+    pending.push(...moved);
+  }
 }

@@ -49,6 +49,7 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
     else if (balance && zone.flowed && !zone.broken) balanceZone(page, zone, zone.from, body);
     if (page) for (const s of zoneSeparators(zone, body)) page.separators.push(s);
   };
+  const feet = footnoteTracker(ctx, section);
   const newPage = () => {
     if (page) closeZone(true);
     page = { section, width: section.page.width, height: section.page.height, body, lines: [], paras: new Set(), separators: [], footnotes: [], noteRoom: (noteRooms && noteRooms[pages.length]) | 0 };
@@ -56,6 +57,7 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
     col = 0;
     zone = createZone(zone.def, body, 0);
     zone.from = 0;
+    feet.carry(page, zone, body);
   };
   newPage();
   let y = 0; // next line's top inside the column, from the zone's origin
@@ -68,7 +70,6 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
     else newPage();
     y = zone.top - zone.origin;
   };
-  const feet = footnoteTracker(ctx, section);
   // Endnotes flow on after the body, each from a fresh start of its own.
   const endShape = noteShape(section, 'endNote');
   const noteStart = new Map();
@@ -152,7 +153,7 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
       if (ly < 0) ly = 0;
       const x = body.x + zone.cols[col].x;
       const entry = { para, lay, li, x, y: body.y + zone.origin + ly };
-      feet.add(page, fresh, col);
+      feet.add(page, fresh, col, zone.origin + ly + line.vertsize, body);
       if (endIndex === 0 && li === 0) page.endNoteLine = { x, y: entry.y - endShape.spacing.below, width: zone.cols[col].w };
       // Where the text before this paragraph ended: a table placed from the
       // paragraph may stand between the two.
@@ -184,6 +185,9 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
   // The last set fills the rest of its page unless it is balanced.
   const balanced = !!zone.def && zone.def.type === 'BALANCED_NEWSPAPER';
   closeZone(!balanced, balanced);
+  // Footnote parts that did not fit the last page get pages of their own.
+  if (feet.carrying) zone.used = false; // closed above
+  for (let n = 0; feet.carrying && n < 1000; n++) newPage();
   // Footnotes set across the body under several columns grow as later
   // columns reference more: lay the section out once more with each page's
   // final room kept free from its first column on.
