@@ -118,15 +118,20 @@ const shapeTexts = (doc) => {
 };
 
 test('a click in a text box puts the caret there; typing re-lays out the box and saves in both formats', async () => {
+  // An HWPX group whose member holds a text box.
+  const group = await hwpxWithShapes(shapeXml({ kind: 'container', x: 6000, y: 20000, w: 8000, h: 6000,
+    inner: shapeXml({ kind: 'rect', level: 1, text: 'GRP', fill: '#ffcc00', org: { w: 8000, h: 6000 }, pairs: [[[1, 0, 0, 0, 1, 0], [1, 0, 0, 0, 1, 0]], [[1, 0, 0, 0, 1, 0], [1, 0, 0, 0, 1, 0]]] }) }));
   const cases = [
-    // [corpus file, text box text, how it is saved]
+    // [corpus file (or bytes), text box text, how it is saved]
     ['hwpx', 'hwpxlib__SimpleRectangle.hwpx', 'ABC', 'exportHwpx'],
     ['hwp', 'pyhwp__textbox.hwp', '글상자', 'exportHwp'],
     // a text box inside a group inside a group
     ['hwp', 'pyhwp__shapecontainer-2.hwp', '차', 'exportHwp'],
+    ['hwpx', group, 'GRP', 'exportHwpx'],
   ];
-  for (const [dir, name, text, save] of cases) {
-    const ed = await openFile(dir, name);
+  for (const [dir, file, text, save] of cases) {
+    const name = typeof file === 'string' ? file : 'group.hwpx';
+    const ed = typeof file === 'string' ? await openFile(dir, file) : await openDocument(file, name);
     const before = shapeTexts(ed.doc);
     const hit = ed.displayList(0).hits.find((h) => h.where && h.where.shape && paraText(h.para) === text);
     assert.ok(hit, name + ': the text box line is on the page');
