@@ -3,10 +3,10 @@
 // body shortened by their height) or after the last body line, carried into
 // Save as PDF, and editable: typing in a note survives saving while the
 // rest of the file keeps its bytes.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
@@ -27,6 +27,7 @@ import { pageGrey } from './lib/pdf-raster.mjs';
 
 const CORPUS = new URL('../../../shared/corpus/', import.meta.url).pathname;
 const tmp = mkdtempSync(join(tmpdir(), 'hwp-footnotes-'));
+after(() => rmSync(tmp, { recursive: true, force: true }));
 
 // The notes referenced from a document's body paragraphs and table cells, in order.
 function notesOf(doc) {
