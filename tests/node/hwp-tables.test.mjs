@@ -346,3 +346,17 @@ test('captions and page-break settings go across when a document is saved in the
     assert.deepEqual([bf.slash !== 'NONE', bf.backSlash !== 'NONE'], [true, true], ed.doc.format);
   }
 });
+
+test('a table placed behind the text is drawn under every text line of its page, one in front over them', async () => {
+  const table = (wrap) => inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta'), { h: 6000 })
+    .replace('treatAsChar="1"', 'treatAsChar="0"').replace('textWrap="TOP_AND_BOTTOM"', `textWrap="${wrap}"`)
+    .replace('borderFillIDRef="3"><hp:subList', 'borderFillIDRef="4"><hp:subList');
+  for (const [wrap, under] of [['BEHIND_TEXT', true], ['IN_FRONT_OF_TEXT', false]]) {
+    const ed = await openDocument(await hwpxWithBody(table(wrap) + '<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>over or under</hp:t></hp:run></hp:p>', FILLS), 'layer.hwpx');
+    const items = ed.displayList(0).items;
+    const fill = items.findIndex((i) => i.t === 'rect' && /^#ff0000$/i.test(i.fill));
+    const text = items.findIndex((i) => i.t === 'text' && i.text === 'over or under');
+    assert.ok(fill >= 0 && text >= 0);
+    assert.equal(fill < text, under, `${wrap}: fill at ${fill}, text at ${text}`);
+  }
+});

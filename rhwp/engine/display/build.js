@@ -139,7 +139,7 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
       x = at.x; top = at.y;
     }
     if (cont) top = ly;
-    if (u.table && depth < 64) emitTable(ctx, out, hits, u.table, x, top, depth, emitBlock, pl.slice && u === pl.slice.unit ? pl.slice : null, u.obj.table);
+    if (u.table && depth < 64) emitTable(ctx, layerFor(ctx, out, u.place, depth), hits, u.table, x, top, depth, emitBlock, pl.slice && u === pl.slice.unit ? pl.slice : null, u.obj.table);
     else if (u.obj.object) emitEmbedded(ctx, layerFor(ctx, out, u.place, depth), u.obj.object, u.cs, x, top, u.float ? undefined : ly + line.baseline);
     else if (u.obj.shape) emitShape(ctx, layerFor(ctx, out, u.place, depth), u.obj.shape, x, top, shapeIo(ctx, hits, depth), where);
     else if (u.obj.type === 'picture') emitPicture(ctx, layerFor(ctx, out, u.place, depth), u.obj.pic, x, top, u.ow, u.h);
