@@ -360,3 +360,18 @@ test('a table placed behind the text is drawn under every text line of its page,
     assert.equal(fill < text, under, `${wrap}: fill at ${fill}, text at ${text}`);
   }
 });
+
+test('double border lines are drawn as two strokes, dashed ones dashed', async () => {
+  const kinds = ['DOUBLE_SLIM', 'DASH'];
+  const fills = kinds.map((k, i) => `<hh:borderFill id="${7 + i}" threeD="0" shadow="0" centerLine="NONE" breakCellSeparateLine="0"><hh:slash type="NONE" Crooked="0" isCounter="0"/><hh:backSlash type="NONE" Crooked="0" isCounter="0"/>`
+    + ['leftBorder', 'rightBorder', 'topBorder', 'bottomBorder'].map((s) => `<hh:${s} type="${k}" width="0.7 mm" color="#000000"/>`).join('') + '<hh:diagonal type="SOLID" width="0.12 mm" color="#000000"/></hh:borderFill>').join('');
+  const body = inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta'))
+    .replace('borderFillIDRef="3"><hp:subList', 'borderFillIDRef="7"><hp:subList').replace('borderFillIDRef="3"><hp:subList', 'borderFillIDRef="8"><hp:subList');
+  const ed = await openDocument(await hwpxWithBody(body, fills), 'borders.hwpx');
+  const lines = ed.displayList(0).items.filter((i) => i.t === 'line' && i.y1 === i.y2);
+  const solid = lines.filter((l) => !l.dash);
+  const dashed = lines.filter((l) => l.dash);
+  assert.equal(solid.length, 4);
+  assert.equal(new Set(solid.map((l) => l.y1)).size, 4, 'top and bottom edges of the double-lined cell: two strokes each');
+  assert.equal(dashed.length, 2, 'the dashed cell: one dashed stroke a side');
+});

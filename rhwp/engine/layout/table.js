@@ -21,7 +21,10 @@ function boundaries(n, items, total) {
   const b = new Array(n + 1).fill(NaN);
   b[0] = 0;
   const known = items.filter((it) => it.size > 0);
-  for (let pass = 0; pass <= n; pass++) {
+  // Sorted cells settle in a pass or two; a hostile order stops after a
+  // bounded amount of work and the rest is spread evenly.
+  const passes = Math.min(n + 1, Math.max(2, Math.floor(4e6 / Math.max(1, known.length))));
+  for (let pass = 0; pass < passes; pass++) {
     let changed = false;
     for (const it of known) {
       const a = it.from; const z = it.from + it.span;
