@@ -232,7 +232,7 @@ test('saving in the other format names what would be lost and writes nothing unl
   // A page of its own: its saves must not rename the document the other tests use.
   const g = await openPage({
     testHooks: true,
-    replies: { take_open_files: [{ name: 'lines.hwpx', data: [...readFileSync(CORPUS + 'hwpxlib__SimpleLine.hwpx')], dir: '/home/user' }] },
+    replies: { take_open_files: [{ name: 'equation.hwpx', data: [...readFileSync(CORPUS + 'hwpxlib__SimpleEquation.hwpx')], dir: '/home/user' }] },
   });
   t.after(() => g.close());
   await g.page.waitForFunction(() => window.__orvelHwp && window.__orvelHwp.state.hwp && window.__orvelHwp.state.hwp.pages > 0, null, { timeout: 60000 });
@@ -248,7 +248,7 @@ test('saving in the other format names what would be lost and writes nothing unl
     await g.page.click(`dialog.modal button[data-id="${button}"]`);
     return { ...r, done: await done };
   };
-  assert.deepEqual(await ask('cancel'), { title: 'Some content would be lost', items: ['Drawing objects and text boxes'], done: false });
+  assert.deepEqual(await ask('cancel'), { title: 'Some content would be lost', items: ['Equations'], done: false });
   assert.deepEqual(await g.page.evaluate(() => window.__saved), []);
   assert.equal((await ask('save')).done, true);
   const [[name, size]] = await g.page.evaluate(() => window.__saved);
