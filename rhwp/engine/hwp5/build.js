@@ -144,11 +144,11 @@ function tableNode(table) {
   for (const cell of cells) {
     const cm = cell.margin || m;
     const va = { TOP: 0, CENTER: 1, BOTTOM: 2 }[cell.vertAlign] ?? 1;
-    // Bits 16 and 26 of the list's properties read as the 32-bit word after
-    // the 32-bit count (bits 0 and 10 of the u16 written here) mark margins
-    // of the cell's own and a heading cell.
+    // Bit 16 of the list's properties read as the 32-bit word after the
+    // 32-bit count (bit 0 of the u16 written here) marks margins of the
+    // cell's own.
     const own = ['left', 'right', 'top', 'bottom'].some((k) => (cm[k] | 0) !== (m[k] | 0)) ? 1 : 0;
-    const lh = new Writer(38).u16(cell.paras.length).u32((va << 21) >>> 0).u16(own | (cell.header ? 0x400 : 0)).u16(cell.col).u16(cell.row)
+    const lh = new Writer(38).u16(cell.paras.length).u32((va << 21) >>> 0).u16(own).u16(cell.col).u16(cell.row)
       .u16(cell.colSpan || 1).u16(cell.rowSpan || 1).u32(cell.width >>> 0).u32(cell.height >>> 0)
       .u16(cm.left).u16(cm.right).u16(cm.top).u16(cm.bottom).u16(cell.borderFill | 0).u32(cell.width >>> 0).done();
     const owner = { paras: cell.paras, level: 1 };

@@ -72,7 +72,8 @@ export function readTable(node) {
     c.u16();
     const lprops = c.u32();
     // The list's own properties as a 32-bit word after the 32-bit count:
-    // bit 16 marks a cell with margins of its own, bit 26 a heading cell.
+    // bit 16 marks a cell with margins of its own. (Where the format keeps
+    // heading cells is not known here: bit 26 is set on body cells too.)
     const listProps = lh.body.length >= 8 ? new Reader(lh.body, 4).u32() : 0;
     const own = listProps & 0x10000;
     c.u16();
@@ -82,7 +83,7 @@ export function readTable(node) {
       margin: { left: c.u16(), right: c.u16(), top: c.u16(), bottom: c.u16() },
       borderFill: c.u16(),
       vertAlign: CELL_VALIGN[(lprops >>> 21) & 3] || 'CENTER',
-      header: !!(listProps & 0x4000000),
+      header: false,
     });
     // A cell uses the table's inner margin unless it is marked to have its
     // own (the same documents saved as HWPX say hasMargin="0" for cells whose
