@@ -399,3 +399,12 @@ test('a text box inside a text box is its own: its lines name it, and a picture 
   const outline = at((it, i) => i > image && it.t === 'path' && it.stroke && !it.fill);
   assert.ok(colour >= 0 && image > colour && outline > image, `colour ${colour}, picture ${image}, outline ${outline}`);
 });
+
+test('laid out afresh, text goes below a drawing object its paragraph places with text above and below', async () => {
+  const ed = await openDocument(await hwpxWithShapes(shapeXml({ kind: 'rect', rel: true, wrap: 'TOP_AND_BOTTOM', x: 0, y: 500, w: 10000, h: 3000, fill: '#00ff00' }), 'BELOW'), 'wrap.hwpx');
+  const items = ed.displayList(0).items;
+  const rect = items.find((it) => it.t === 'path' && it.fill === '#00ff00');
+  const bottom = Math.max(...rect.d.match(/-?[\d.]+/g).filter((_, i) => i % 2 === 1).map(Number));
+  const text = items.find((it) => it.t === 'text' && it.text.includes('BELOW'));
+  assert.ok(text.y - text.size * 0.8 >= bottom - 0.5, `text top ${text.y - text.size * 0.8} under the object's bottom ${bottom}`);
+});

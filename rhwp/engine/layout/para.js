@@ -8,6 +8,7 @@ import { paraShapeOf } from '../model.js';
 import { paraUnits, styleOf } from './units.js';
 import { breakLines, storedLines } from './linebreak.js';
 import { layoutTable, tablesAbove } from './table.js';
+import { shapesAbove } from './shapes.js';
 import { measureHead } from './numbering.js';
 import { labelNoteUnits } from './notes.js';
 import { labelPageFields } from './page-fields.js';
@@ -177,8 +178,9 @@ export function layoutPara(ctx, para, width) {
     if (old && old.vertsize > 0) { m.vertsize = old.vertsize; m.baseline = old.baseline; m.spacing = old.spacing | 0; }
     if (!stored && li === 0) {
       // Laid out afresh, the first line goes below the paragraph's tables
-      // that text flows above and below (the stored layout had moved it).
-      const room = tablesAbove(units);
+      // and drawing objects that text flows above and below (the stored
+      // layout had moved it).
+      const room = Math.max(tablesAbove(units), shapesAbove(units));
       m.vertsize += room; m.baseline += room;
     }
     const line = {

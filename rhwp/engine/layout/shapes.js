@@ -80,3 +80,20 @@ export function alignFloat(at, place, w, h, box, colX) {
   }
   return out;
 }
+
+/**
+ * Height the first line of a paragraph laid out afresh leaves above its
+ * text for the drawing objects placed from it with text above and below
+ * (as for its tables): the lowest one's bottom and outer margins.
+ */
+export function shapesAbove(units) {
+  let room = 0;
+  for (const u of units) {
+    if (u.k !== 'obj' || !u.float || !u.obj.shape || u.obj.object) continue;
+    const p = u.place || {};
+    if (p.textWrap !== 'TOP_AND_BOTTOM' || (p.vertRelTo && p.vertRelTo !== 'PARA')) continue;
+    const om = u.obj.shape.outMargin || {};
+    room = Math.max(room, (p.vertOffset | 0) + (om.top | 0) + u.h + (om.bottom | 0));
+  }
+  return Math.max(0, room);
+}

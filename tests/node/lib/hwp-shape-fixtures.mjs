@@ -52,7 +52,7 @@ export function shapeXml(o) {
   } else x += o.inner || '';
   if (!o.level) {
     x += `<hp:sz width="${o.w}" widthRelTo="ABSOLUTE" height="${o.h}" heightRelTo="ABSOLUTE" protect="0"/>`
-      + `<hp:pos treatAsChar="0" affectLSpacing="0" flowWithText="0" allowOverlap="1" holdAnchorAndSO="0" vertRelTo="PAPER" horzRelTo="PAPER" vertAlign="TOP" horzAlign="LEFT" vertOffset="${o.y}" horzOffset="${o.x}"/>`
+      + `<hp:pos treatAsChar="0" affectLSpacing="0" flowWithText="0" allowOverlap="1" holdAnchorAndSO="0" vertRelTo="${o.rel ? 'PARA' : 'PAPER'}" horzRelTo="${o.rel ? 'COLUMN' : 'PAPER'}" vertAlign="TOP" horzAlign="LEFT" vertOffset="${o.y}" horzOffset="${o.x}"/>`
       + '<hp:outMargin left="0" right="0" top="0" bottom="0"/>';
   }
   return x + `</hp:${o.kind}>`;
