@@ -12,17 +12,23 @@ function lineBottom(pl) {
   return pl.y + (line ? line.vertsize : 0);
 }
 
+// Cell visits one table's breaking may take (a hostile table of many
+// thousand cells over many pages then breaks where the page ends).
+const MAX_WORK = 2e6;
+
 // The lowest position in (from, limit] where the grid may end a part.
-function pickBreak(tl, from, limit, mode) {
+function pickBreak(tl, from, limit, mode, budget) {
   if (limit >= tl.height) return tl.height;
   let row = -1;
   for (let r = 1; r < tl.rowY.length; r++) if (tl.rowY[r] > from + 1 && tl.rowY[r] <= limit) row = tl.rowY[r];
   if (mode === 'CELL' && row > 0) return row;
   let b = limit;
-  for (let pass = 0; pass < 16; pass++) {
+  for (let pass = 0; pass < 16 && budget.left > 0; pass++) {
     let moved = false;
+    budget.left -= tl.cells.length;
     for (const c of tl.cells) {
       if (!(c.y < b && c.y + c.h > b)) continue;
+      budget.left -= c.block.lines.length;
       for (const pl of c.block.lines) {
         const top = c.inner.y + pl.y;
         const bot = c.inner.y + lineBottom(pl);
@@ -91,8 +97,9 @@ export function tableParts(entry, pageBottom, fullHeight) {
     const parts = [];
     let pos = 0;
     let avail = Math.max(0, room);
+    const budget = { left: MAX_WORK };
     while (parts.length < MAX_PARTS) {
-      const b = parts.length === 0 && avail < 1 ? 0 : pickBreak(tl, pos, pos + avail, tl.pageBreak);
+      const b = parts.length === 0 && avail < 1 ? 0 : pickBreak(tl, pos, pos + avail, tl.pageBreak, budget);
       parts.push({ unit: u, y0: pos, y1: b, index: parts.length, last: false, end: 0 });
       if (b >= tl.height) break;
       pos = b;
