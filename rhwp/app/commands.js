@@ -62,6 +62,8 @@ export function makeCommands(app) {
     });
   }
 
+  add('insert:footnote', () => s().insertNote('footNote'), () => has() && !s().container(s().caret.para).note);
+
   add('page:break', () => {
     s().enter();
     s().caret.para.pageBreak = true;

@@ -370,6 +370,48 @@ test('typing in a footnote: a click puts the caret there, the note is laid out a
   }
 });
 
+test('a footnote inserted at the caret is numbered in order, set at the page foot, and saved in both formats with the rest of the file as it was', async () => {
+  const rows = [
+    ['HWPX', await hwpxOf([['앞 참조', { foot: '있던 각주' }, ' 가운데 ', ' 뒤 참조', { foot: '뒤의 각주' }]]), 'a.hwpx', (ed) => ed.exportHwpx()],
+    ['HWP', corpusFile('hwp/pyhwp__footnote-endnote.hwp'), 'a.hwp', (ed) => ed.exportHwp()],
+  ];
+  for (const [label, bytes, name, save] of rows) {
+    const ed = await openDocument(bytes, name);
+    const s = new Session(ed);
+    const holder = ed.doc.sections[0].paras.find((p) => p.runs.some((r) => r.note && r.note.kind === 'footNote'));
+    const first = holder.runs.findIndex((r) => r.note);
+    // Right after the first reference.
+    const off = holder.runs.slice(0, first + 1).reduce((n, r) => n + (r.type === 'text' ? r.text.length : 1), 0);
+    s.setCaret({ para: holder, off });
+    s.insertNote('footNote');
+    s.typeText('새 각주');
+    const feet = ed.pages.flatMap((pg) => pg.footnotes).map((f) => paraText(f.note.paras[0]).trim());
+    assert.equal(feet[1], '새 각주', label + ': the new note second at the page foot');
+    const texts = ed.displayList(0).items.filter((it) => it.t === 'text');
+    const mine = texts.find((it) => it.text === '새 각주');
+    assert.ok(texts.some((it) => it.text === '2)' && Math.abs(it.y - mine.y) < 1), label + ': numbered 2');
+    assert.ok(texts.some((it) => it.text === '3)'), label + ': the one after it renumbered');
+
+    const saved = new Uint8Array(await save(ed));
+    const again = await openDocument(saved, name);
+    const notes = notesOf(again.doc).filter((n) => n.kind === 'footNote').map((n) => n.paras.map(paraText).join('').trim());
+    assert.equal(notes[1], '새 각주', label + ': the note comes back');
+    assert.equal(notes.length, 3, label);
+    if (label === 'HWPX') {
+      const a = await JSZip.loadAsync(bytes);
+      const b = await JSZip.loadAsync(saved);
+      for (const n of Object.keys(a.files).filter((k) => !a.files[k].dir && k !== 'Contents/section0.xml')) {
+        assert.equal(await b.file(n).async('string'), await a.file(n).async('string'), label + ': ' + n);
+      }
+      execFileSync('xmllint', ['--noout', '-'], { input: await b.file('Contents/section0.xml').async('string') });
+    } else {
+      const a = readCfb(bytes);
+      const b = readCfb(saved);
+      for (const p of a.streams()) if (p !== 'BodyText/Section0') assert.deepEqual(b.get(p), a.get(p), label + ': ' + p);
+    }
+  }
+});
+
 test('saving in the other format carries the notes, their numbers and the section\'s note shapes', async () => {
   const summary = (doc) => ({
     notes: notesOf(doc).map((n) => [n.kind, n.number, n.paras.map(paraText), n.paras[0].runs.filter((r) => r.autoNum).map((r) => [r.autoNum.kind, r.autoNum.number])]),

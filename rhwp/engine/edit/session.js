@@ -10,6 +10,7 @@ import * as T from './text.js';
 import { pieces, allHave, formatChars, formatParas } from './format.js';
 import { insertRow, deleteRow, insertCol, deleteCol } from './table.js';
 import { caretRect, hitTest, lineBounds, topOwner } from './caret.js';
+import { insertNote } from './notes.js';
 import { columnStep } from './columns-nav.js';
 
 const len = (para) => unitSkeleton(para).length;
@@ -352,6 +353,30 @@ export class Session {
   caretAlign() {
     const ps = paraShapeOf(this.doc, this.caret.para.paraShape);
     return ps ? ps.align : 'JUSTIFY';
+  }
+
+  // ---- notes ----
+
+  /** Inserts a footnote or endnote at the caret (not inside a note); the caret goes into it. */
+  insertNote(kind) {
+    const c = this.container(this.caret.para);
+    if (c.note) return null;
+    const section = this.sectionOf(this.caret.para);
+    this.begin();
+    const h = this.hook();
+    if (this.hasSelection) this.deleteSelectionInside(h);
+    const { ref, para } = insertNote(this.doc, h, this.caret, kind, section);
+    this.touched.add(ref.para);
+    this.touched.add(para);
+    this.caret = { para, off: len(para) };
+    return this.end();
+  }
+
+  /** The section a paragraph belongs to. */
+  sectionOf(para) {
+    let found = null;
+    walkParas(this.doc, (p, where) => { if (p === para) { found = where.section; return true; } return false; }, { notes: true, shapes: true });
+    return found || this.doc.sections[0];
   }
 
   // ---- tables ----

@@ -102,6 +102,17 @@ export function insertText(doc, h, pos, text, cs = null) {
 }
 
 /** Inserts a tab or line break run at pos. */
+/** Inserts a prepared run (a control the caller made) at pos; the caret goes after it. */
+export function insertRun(doc, h, pos, run) {
+  const { para } = pos;
+  h.para(para);
+  const at = splitAt(para, pos.off);
+  para.runs.splice(at, 0, run);
+  tidy(para);
+  changed(doc, para);
+  return { para, off: pos.off + 1 };
+}
+
 export function insertBreak(doc, h, pos, type) {
   const { para } = pos;
   h.para(para);

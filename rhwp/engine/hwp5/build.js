@@ -13,7 +13,7 @@ import { buildDocInfo } from './build-docinfo.js';
 import { RecordSink, writeParaList } from './write-para.js';
 import { TEXT_WRAP, VERT_REL, HORZ_REL, VERT_ALIGN, HORZ_ALIGN, APPLY_TO, PAGE_NUM_POS, NUM_FORMATS, COLUMN_TYPES, CAPTION_SIDES } from './objects.js';
 import { SIGNATURE } from './header.js';
-import { noteShapeBody, noteCtrlBody, autoNumBody } from './notes.js';
+import { noteShapeBody, noteControl } from './notes.js';
 import { noteShape } from '../note-shapes.js';
 import { shapeNode, buildable } from './shapes-build.js';
 
@@ -102,13 +102,6 @@ function headerFooterNode(name, hf) {
   const lh = new Writer(26).u16(hf.paras.length).u32(0).u16(0).u32(hf.textWidth >>> 0).u32(hf.textHeight >>> 0).zeros(10).done();
   const owner = { paras: hf.paras, level: 1 };
   return { id: name, rec: mk(TAG.CTRL_HEADER, 0, body), items: [mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' }], lists: [owner] };
-}
-
-function noteNode(note) {
-  const lh = new Writer(8).u16(note.paras.length).u32(0).u16(0).done();
-  const owner = { paras: note.paras, level: 1 };
-  return { id: note.kind === 'endNote' ? 'en  ' : 'fn  ', rec: mk(TAG.CTRL_HEADER, 0, noteCtrlBody(note)),
-    items: [mk(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' }], lists: [owner] };
 }
 
 function pageNumberNode(pn) {
@@ -200,10 +193,9 @@ function controlBuilder(doc, binIndex, warnings) {
           if (!run.note) return null;
           // The format stores every note's decoration; a note that left it to its section gets the section's.
           const sh = noteShape(s, run.note.kind);
-          const node = noteNode({ ...run.note, prefix: run.note.prefix ?? sh.prefix, suffix: run.note.suffix ?? sh.suffix });
-          return { node, slot: slotFor(17, node.id) };
+          return noteControl({ note: { ...run.note, prefix: run.note.prefix ?? sh.prefix, suffix: run.note.suffix ?? sh.suffix } });
         }
-        case 'autoNum': return run.autoNum ? { node: { id: 'atno', rec: mk(TAG.CTRL_HEADER, 0, autoNumBody(run.autoNum)), items: [], lists: [] }, slot: slotFor(18, 'atno') } : null;
+        case 'autoNum': return noteControl(run);
         default:
           if (run.shape && !run.object && buildable(run.shape, (id) => binIndex.has(id))) {
             return { node: shapeNode(run.shape, (sh) => commonBody('gso ', sh, 1), binIndex), slot: slotFor(11, 'gso ') };

@@ -3,7 +3,7 @@
 // endnotes'), the note controls ('fn  ', 'en  ') with their paragraph list,
 // and the automatic numbers ('atno') that show a note's number.
 
-import { TAG, Reader, Writer, colorOf, colorRef, ctrlId } from './records.js';
+import { TAG, Reader, Writer, colorOf, colorRef, ctrlId, encodeRecord } from './records.js';
 import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
 import { NUM_FORMATS } from './objects.js';
 
@@ -112,4 +112,29 @@ export function autoNumBody(a) {
   const props = (idx(AUTO_KINDS, a.kind) & 0xf) | ((idx(NUM_FORMATS, a.format) & 0xff) << 4) | (a.superscript ? 0x1000 : 0);
   return new Writer(16).u32(ctrlId('atno')).u32(props >>> 0).u16(a.number | 0).u16(code(a.userChar)).u16(code(a.prefix))
     .u16(code(a.suffix)).done();
+}
+
+const mkRec = (tag, level, body) => ({ tag, level, body, raw: encodeRecord(tag, level, body) });
+
+// The eight code units a control takes in the text: its code, its id, its code again.
+function slotOf(code, name) {
+  return new Writer(16).u16(code).u32(ctrlId(name)).zeros(8).u16(code).done();
+}
+
+/**
+ * Records for a note or automatic number run that has none (made in another
+ * format, or added while editing): {node, slot} as the paragraph writer
+ * takes them, or null. A note's paragraphs are written from the model.
+ */
+export function noteControl(run) {
+  if (run.note) {
+    const note = run.note;
+    const id = note.kind === 'endNote' ? 'en  ' : 'fn  ';
+    const lh = new Writer(8).u16(note.paras.length).u32(0).u16(0).done();
+    const owner = { paras: note.paras, level: 1 };
+    const node = { id, rec: mkRec(TAG.CTRL_HEADER, 0, noteCtrlBody(note)), items: [mkRec(TAG.LIST_HEADER, 1, lh), { owner, key: 'paras' }], lists: [owner] };
+    return { node, slot: slotOf(17, id) };
+  }
+  if (run.autoNum) return { node: { id: 'atno', rec: mkRec(TAG.CTRL_HEADER, 0, autoNumBody(run.autoNum)), items: [], lists: [] }, slot: slotOf(18, 'atno') };
+  return null;
 }

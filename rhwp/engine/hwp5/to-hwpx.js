@@ -7,7 +7,7 @@
 import { paraText, walkParas } from '../model.js';
 import { getZip } from '../hwpx/zip.js';
 import { NS, XML_DECL, esc, el, headerXml } from './hwpx-header.js';
-import { noteXml, notePrXml, autoNumXml } from './notes-hwpx.js';
+import { noteXml, notePrXml, autoNumXml } from '../hwpx/notes-write.js';
 import { noteShape } from '../note-shapes.js';
 import { shapeXml, convertible } from './shapes-hwpx.js';
 

@@ -9,6 +9,7 @@
 
 import { TAG, Writer, encodeRecord } from './records.js';
 import { MAX_DEPTH } from './section.js';
+import { noteControl } from './notes.js';
 import { concatBytes } from '../shared/bytes.js';
 
 const TEXT_CODES = { '\u00A0': 30, '\u2007': 31, '\u00AD': 24 };
@@ -117,6 +118,10 @@ export function encodeText(para, ctx) {
       let node = s && s.node;
       if (!node && ctx.build) {
         const made = ctx.build.control(run);
+        if (made) { node = made.node; stored = made.slot; }
+      } else if (!node && !s && (run.note || run.autoNum)) {
+        // A note (or its number) added while editing.
+        const made = noteControl(run);
         if (made) { node = made.node; stored = made.slot; }
       }
       if (!stored) { ctx.warnings.push('a ' + (run.name || run.type) + ' could not be saved and was left out'); continue; }

@@ -7,6 +7,7 @@
 
 import { escapeAttr, escapeText, emitElement, markDirty, startTagWith } from '../shared/xml.js';
 import { SPECIAL_CHARS } from './section.js';
+import { noteXml, autoNumXml } from './notes-write.js';
 import { shapeLists } from '../model.js';
 
 // Tabs and line breaks typed into a text run are written as the elements they stand for.
@@ -201,6 +202,11 @@ class SectionWriter {
           if (r.type === 'table') body += this.tableAny(r.table);
           else if (r.type === 'picture') body += r.pic.src && r.pic.src.el ? this.emit(r.pic.src.el) : '';
           else if (r.src) body += this.emit(r.src);
+          else if (r.note) {
+            // A note added while editing: written whole (its id only needs to differ from the file's own).
+            this.notes = (this.notes | 0) + 1;
+            body += noteXml(r.note, 2000000000 + this.notes, this.list(r.note.paras), this.hp);
+          } else if (r.autoNum) body += autoNumXml(r.autoNum, this.hp);
         }
       }
       flush();
