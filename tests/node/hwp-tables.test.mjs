@@ -375,3 +375,14 @@ test('double border lines are drawn as two strokes, dashed ones dashed', async (
   assert.equal(new Set(solid.map((l) => l.y1)).size, 4, 'top and bottom edges of the double-lined cell: two strokes each');
   assert.equal(dashed.length, 2, 'the dashed cell: one dashed stroke a side');
 });
+
+test('cell spacing sets the cells apart inside the table\'s own frame', async () => {
+  const body = inlineTable(cellXml(0, 'alpha', { w: 19250 }) + cellXml(1, 'beta', { w: 19250 })).replace('cellSpacing="0"', 'cellSpacing="500"');
+  const ed = await openDocument(await hwpxWithBody(body), 'spacing.hwpx');
+  const vertical = ed.displayList(0).items.filter((i) => i.t === 'line' && i.x1 === i.x2).map((l) => l.x1);
+  const xs = [...new Set(vertical)].sort((a, b) => a - b);
+  // Frame, cell 0 left and right, cell 1 left and right, frame: 500 HWPUNIT
+  // (6.67 px) between each pair.
+  assert.equal(xs.length, 6, xs.join(' '));
+  for (const [a, b] of [[0, 1], [2, 3], [4, 5]]) assert.ok(Math.abs(xs[b] - xs[a] - 500 / 75) < 0.05, `gap ${xs[a]}-${xs[b]}`);
+});
