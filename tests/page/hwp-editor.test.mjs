@@ -1,7 +1,8 @@
 // The editor frame application in Chromium, served from web/rhwp/ as the
 // build leaves it: a corpus document opens onto canvases, typing (plain and
 // Korean composition) shows in the document, menu titles refresh their
-// items' states on mouse-down, and the pages' canvases stay readable.
+// items' states on mouse-down, a footnote can be inserted and typed into,
+// and the pages' canvases stay readable.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -146,6 +147,25 @@ test('menu items run through one delegated listener: bold from the Format menu, 
     return { rows, after, bold: s.isActive('bold'), active: document.querySelector('#icon-toolbar [data-cmd="format:bold"]').classList.contains('active') };
   });
   assert.deepEqual(r, { rows: r.rows, after: r.rows + 1, bold: true, active: true });
+});
+
+test('Insert > Footnote sets a numbered note at the foot of the page with the caret in it; typing goes into the note', async () => {
+  await openDoc(DOC);
+  await page.locator('#scroll-container canvas').first().click({ position: { x: 120, y: 140 } });
+  await page.evaluate(() => document.querySelector('#menu-bar .md-item[data-cmd="insert:footnote"]').click());
+  await page.keyboard.type('Orvel note');
+  const r = await page.evaluate(() => {
+    const ed = window.rhwpApp.editor;
+    const pg = ed.pages.findIndex((p) => p.footnotes.length);
+    return { pg, svg: pg >= 0 ? ed.pageSvg(pg) : '' };
+  });
+  assert.equal(r.pg, 0);
+  assert.match(r.svg, /Orvel note/);
+  assert.match(r.svg, />1\)<\/text>/);
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+z');
+  const undone = await page.evaluate(() => window.rhwpApp.editor.pages.some((p) => p.footnotes.length));
+  assert.equal(undone, false, 'undo takes the note away');
 });
 
 test('clipboard events carry plain text: copy gives the selection, cut removes it, paste inserts it', async () => {
