@@ -62,7 +62,9 @@ export function makeCommands(app) {
     });
   }
 
-  add('insert:footnote', () => s().insertNote('footNote'), () => has() && !s().container(s().caret.para).note);
+  const outsideNotes = () => has() && !s().container(s().caret.para).note;
+  add('insert:footnote', () => s().insertNote('footNote'), outsideNotes);
+  add('insert:endnote', () => s().insertNote('endNote'), outsideNotes);
 
   add('page:break', () => {
     s().enter();
