@@ -298,12 +298,17 @@ test('laid out afresh, text flows below a floating table it may not stand beside
   const table = inlineTable(cellXml(0, 'alpha') + cellXml(1, 'beta'), { h: 6000 })
     .replace('treatAsChar="1"', 'treatAsChar="0"').replace('<hp:outMargin left="0" right="0" top="0" bottom="0"/>', '<hp:outMargin left="0" right="0" top="500" bottom="500"/>')
     .replace('</hp:tbl></hp:run>', '</hp:tbl><hp:t>below</hp:t></hp:run>');
-  const ed = await openDocument(await hwpxWithBody(table + '<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>next</hp:t></hp:run></hp:p>'), 'float.hwpx');
-  const items = ed.displayList(0).items;
-  const bottom = Math.max(...items.filter((i) => i.t === 'line').map((l) => Math.max(l.y1, l.y2)));
-  const at = (s) => items.find((i) => i.t === 'text' && i.text === s);
-  assert.ok(at('below').y - 10 > bottom, `"below" at ${at('below').y} under the table ending at ${bottom}`);
-  assert.ok(at('next').y > at('below').y);
+  // A table the text would flow beside goes the same way when no stored
+  // line boxes narrow the lines.
+  for (const wrap of ['TOP_AND_BOTTOM', 'SQUARE']) {
+    const xml = table.replace('textWrap="TOP_AND_BOTTOM"', `textWrap="${wrap}"`);
+    const ed = await openDocument(await hwpxWithBody(xml + '<hp:p paraPrIDRef="0" styleIDRef="0"><hp:run charPrIDRef="0"><hp:t>next</hp:t></hp:run></hp:p>'), 'float.hwpx');
+    const items = ed.displayList(0).items;
+    const bottom = Math.max(...items.filter((i) => i.t === 'line').map((l) => Math.max(l.y1, l.y2)));
+    const at = (s) => items.find((i) => i.t === 'text' && i.text === s);
+    assert.ok(at('below').y - 10 > bottom, `${wrap}: "below" at ${at('below').y} under the table ending at ${bottom}`);
+    assert.ok(at('next').y > at('below').y);
+  }
 });
 
 test('an HWPX table caption is drawn on its side of the grid and saved as it was', async () => {

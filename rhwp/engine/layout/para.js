@@ -180,7 +180,7 @@ export function layoutPara(ctx, para, width) {
       // Laid out afresh, the first line goes below the paragraph's tables
       // and drawing objects that text flows above and below (the stored
       // layout had moved it).
-      const room = Math.max(tablesAbove(units), shapesAbove(units));
+      const room = Math.max(tablesAbove(units, !(before && before.length)), shapesAbove(units));
       m.vertsize += room; m.baseline += room;
     }
     const line = {

@@ -188,14 +188,18 @@ function placeCaption(ctx, cap, tl) {
 /**
  * Height the first line of a paragraph laid out afresh leaves above its
  * text for the paragraph's floating tables placed from it with text above
- * and below: the lowest such table's bottom and outer margins.
+ * and below: the lowest such table's bottom and outer margins. With
+ * `square` tables the text would flow beside count too: without stored
+ * line boxes to narrow the lines, the text goes below them rather than
+ * under them.
  */
-export function tablesAbove(units) {
+export function tablesAbove(units, square = false) {
   let room = 0;
   for (const u of units) {
     if (u.k !== 'obj' || !u.float || !u.table) continue;
     const p = u.place || {};
-    if (p.textWrap !== 'TOP_AND_BOTTOM' || (p.vertRelTo && p.vertRelTo !== 'PARA')) continue;
+    const wrap = p.textWrap === 'TOP_AND_BOTTOM' || (square && p.textWrap === 'SQUARE');
+    if (!wrap || (p.vertRelTo && p.vertRelTo !== 'PARA')) continue;
     const om = u.obj.table.outMargin || {};
     room = Math.max(room, (p.vertOffset | 0) + (om.top | 0) + u.h + (om.bottom | 0));
   }
