@@ -6,7 +6,7 @@ import { readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { storedTexts, documentPdf, pdfText, recall } from '../../tests/node/lib/hwp-recall.mjs';
+import { storedTexts, documentPdf, pdfText, pdfWordBoxes, recall } from '../../tests/node/lib/hwp-recall.mjs';
 import { webFontDir } from '../../tests/node/lib/svgpdf-fixtures.mjs';
 
 const CORPUS = fileURLToPath(new URL('../../../shared/corpus/', import.meta.url));
@@ -22,7 +22,7 @@ for (const f of files) {
   let r;
   try {
     const { file, pages } = await documentPdf(f, dir, fontDir);
-    r = { ...recall(stored[f], pdfText(file)), pages };
+    r = { ...recall(stored[f], pdfText(file), pdfWordBoxes(file)), pages };
   } catch (e) {
     console.log('   failed', name, (e && e.message) || e);
     continue;

@@ -27,18 +27,46 @@ export function words(text) {
     .filter((w) => w.length > 0);
 }
 
-/** Found/total of the stored words among the PDF's words (as multisets). */
-export function recall(stored, got) {
-  const have = new Map();
-  for (const w of words(got)) have.set(w, (have.get(w) || 0) + 1);
+const bag = (list) => {
+  const m = new Map();
+  for (const w of list) m.set(w, (m.get(w) || 0) + 1);
+  return m;
+};
+const take = (m, w) => {
+  const n = m.get(w) || 0;
+  if (n > 0) m.set(w, n - 1);
+  return n > 0;
+};
+
+/**
+ * Found/total of the stored words among the PDF's words (as multisets).
+ * `got` is pdftotext's plain text; `boxes`, when given, its word boxes
+ * (pdftotext -bbox): a stored word the plain reading joined to a
+ * neighbour — columns a few points apart at a large size, a number set
+ * just before an equation of another size — still counts when pdftotext
+ * finds it as a word of its own there.
+ */
+export function recall(stored, got, boxes = null) {
+  const plain = bag(words(got));
+  const boxed = bag(boxes ? boxes.flatMap(words) : []);
   let found = 0;
   const want = words(stored);
   const missing = [];
   for (const w of want) {
-    const n = have.get(w) || 0;
-    if (n > 0) { found++; have.set(w, n - 1); } else missing.push(w);
+    if (take(plain, w) || take(boxed, w)) found++;
+    else missing.push(w);
   }
   return { found, total: want.length, missing };
+}
+
+const ENTITY = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+
+/** The words pdftotext -bbox finds in a PDF, in its order. */
+export function pdfWordBoxes(file) {
+  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
+  const out = [];
+  for (const m of xml.matchAll(/<word [^>]*>([^<]*)<\/word>/g)) out.push(m[1].replace(/&(amp|lt|gt|quot|apos);/g, (_, e) => ENTITY[e]));
+  return out;
 }
 
 /** The editor's pages of a document as a PDF file in `dir`: {file, pages, editor}. */
