@@ -420,6 +420,21 @@ test('a footnote inserted at the caret is numbered in order and set at the page 
   }
 });
 
+test('a note inserted before others renumbers the ones after it in other paragraphs too; undo puts the numbers back', async () => {
+  const ed = await openDocument(await hwpxOf([['첫 문단'], ['둘째 문단', { foot: '있던 각주' }]]), 'renumber.hwpx');
+  const s = new Session(ed);
+  const drawn = () => ed.displayList(0).items.filter((it) => it.t === 'text').map((it) => it.text).join(' ');
+  s.setCaret({ para: ed.doc.sections[0].paras[1], off: 1 });
+  s.insertNote('footNote');
+  s.typeText('새 각주');
+  assert.match(drawn(), /둘째 문단 2\)/, 'the later reference');
+  assert.match(drawn(), /있던 각주 2\)|2\) 있던 각주/, 'the later note\'s own number');
+  s.undo();
+  s.undo();
+  assert.match(drawn(), /둘째 문단 1\)/);
+  assert.doesNotMatch(drawn(), /새 각주/);
+});
+
 test('saving in the other format carries the notes, their numbers and the section\'s note shapes', async () => {
   const summary = (doc) => ({
     notes: notesOf(doc).map((n) => [n.kind, n.number, n.paras.map(paraText), n.paras[0].runs.filter((r) => r.autoNum).map((r) => [r.autoNum.kind, r.autoNum.number])]),
