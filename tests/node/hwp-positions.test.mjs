@@ -35,38 +35,79 @@ const PAGES_NOT_YET = {};
 
 const near = (a, b) => a === b || (a.length > 0 && b.length > 0 && (a.startsWith(b) || b.startsWith(a)));
 
-test('body lines sit within 2 pt of their stored baselines and every document keeps its stored page count', async () => {
-  const stored = JSON.parse(execFileSync(PYTHON, [ORACLE, '--lines', ...FILES], { encoding: 'utf8', maxBuffer: 1 << 28 }));
-  const dir = mkdtempSync(join(tmpdir(), 'rhwp-pos-'));
+// Each document converted once for both tests below.
+let measured = null;
+function measure() {
+  measured ??= (async () => {
+    const stored = JSON.parse(execFileSync(PYTHON, [ORACLE, '--lines', ...FILES], { encoding: 'utf8', maxBuffer: 1 << 28 }));
+    const dir = mkdtempSync(join(tmpdir(), 'rhwp-pos-'));
+    const out = [];
+    try {
+      for (const f of FILES) {
+        const s = stored[f];
+        if (!s) continue;
+        const { file, pages } = await documentPdf(f, dir, webFontDir());
+        out.push({ name: f.split('/').pop(), stored: s, pages, pdf: pdfPages(file) });
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    return out;
+  })();
+  return measured;
+}
+
+/** Lines of `lines` ([page, baseline, word]) whose first word the PDF shows on that page within 2 pt: {ok, n, missed}. */
+function judge(lines, pdf) {
+  let ok = 0;
+  let n = 0;
+  const missed = [];
+  for (const [page, baseline, word] of lines) {
+    const w = words(word)[0];
+    if (!w) continue;
+    n++;
+    const want = baseline / 100;
+    if ((pdf[page] || []).some((x) => near(x.w, w) && Math.abs(x.base - want) <= 2)) ok++;
+    else if (missed.length < 3) missed.push(`${w}@p${page + 1}:${want.toFixed(1)}`);
+  }
+  return { ok, n, missed };
+}
+
+// Cell and box lines the layout does not place yet, with what it lacks:
+// shown in the table, left out of the goal.
+const CELLS_NOT_YET = {
+  'hwpmcp__mel-001.hwp': 'rows of its multi-line cells stand about 5 pt off the stored row heights',
+  'hwpjs__basicsReport.hwp': 'a table on its last page lies 78 to 197 pt above where its anchor line puts it',
+};
+
+function report(docs, key, notYet = {}) {
   const rows = [];
   let placed = 0;
   let total = 0;
-  const wrongPages = [];
-  try {
-    for (const f of FILES) {
-      const s = stored[f];
-      if (!s) continue;
-      const { file, pages } = await documentPdf(f, dir, webFontDir());
-      const pdf = pdfPages(file);
-      let ok = 0;
-      let n = 0;
-      for (const [page, baseline, word] of s.lines) {
-        const w = words(word)[0];
-        if (!w) continue;
-        n++;
-        const want = baseline / 100;
-        if ((pdf[page] || []).some((x) => near(x.w, w) && Math.abs(x.base - want) <= 2)) ok++;
-      }
+  for (const d of docs) {
+    const { ok, n, missed } = judge(d.stored[key], d.pdf);
+    if (!notYet[d.name]) {
       placed += ok;
       total += n;
-      const name = f.split('/').pop();
-      if (pages !== s.pages && !PAGES_NOT_YET[name]) wrongPages.push(`${name}: ${pages} pages, stored ${s.pages}`);
-      rows.push(`${(n ? ((100 * ok) / n).toFixed(1) : '-').padStart(6)} ${String(n).padStart(4)} lines ${String(pages).padStart(3)}/${String(s.pages).padEnd(3)} pages  ${name}`);
     }
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
+    if (n) rows.push(`${((100 * ok) / n).toFixed(1).padStart(6)} ${String(n).padStart(4)} lines  ${d.name}  ${notYet[d.name] ? '(not yet: ' + notYet[d.name] + ') ' : ''}${missed.join(' ')}`);
   }
-  console.log(rows.join('\n') + `\nall: ${((100 * placed) / total).toFixed(1)} % of ${total} lines within 2 pt`);
+  console.log(rows.join('\n') + `\nall: ${((100 * placed) / total).toFixed(1)} % of ${total} ${key === 'lines' ? 'body' : 'cell and box'} lines within 2 pt`);
+  return { placed, total };
+}
+
+test('body lines sit within 2 pt of their stored baselines and every document keeps its stored page count', async () => {
+  const docs = await measure();
+  const wrongPages = docs.filter((d) => d.pages !== d.stored.pages && !PAGES_NOT_YET[d.name]).map((d) => `${d.name}: ${d.pages} pages, stored ${d.stored.pages}`);
+  const { placed, total } = report(docs, 'lines');
   assert.deepEqual(wrongPages, []);
   assert.ok(placed >= 0.95 * total, `${placed} of ${total} lines within 2 pt`);
+});
+
+// Table cells and text boxes: the stored list lines placed by the object's
+// stored geometry (see the oracle), first pages of tables only.
+test('lines inside table cells and text boxes sit within 2 pt of where their stored geometry puts them', async () => {
+  const { placed, total } = report(await measure(), 'cells', CELLS_NOT_YET);
+  assert.ok(total > 500, `only ${total} cell and box lines judged`);
+  assert.ok(placed >= 0.95 * total, `${placed} of ${total} cell and box lines within 2 pt`);
 });

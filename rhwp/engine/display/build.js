@@ -133,6 +133,13 @@ function emitLine(ctx, out, hits, pl, ox, oy, depth, where, box = ctx.box) {
     if (cont && u !== pl.slice.unit) continue;
     let x = lx + line.x[i - line.start];
     let top = ly + Math.max(0, line.baseline - u.h);
+    // A table set like a character stands on the baseline with its outer
+    // margins around it: the stored line is the table and both margins
+    // tall, the table starting a top margin below the line's top.
+    if (u.table && !u.float && u.obj.table && u.obj.table.outMargin) {
+      const om = u.obj.table.outMargin;
+      top = ly + Math.max(0, line.baseline - u.h - (om.bottom | 0) - (om.top | 0)) + (om.top | 0);
+    }
     if (u.float) {
       let at = u.table ? floatTablePlace(u, pl, line, ox, oy, box) : floatPlace(ctx, u, pl, line, ox, oy, box);
       if (u.obj.shape) at = alignFloat(at, u.place, u.ow, u.h, box, ox + pl.x);

@@ -159,6 +159,7 @@ class Pager:
         self.bottom = max(self.bottom, y + vertsize + spacing)
         # A line stored without a baseline is not judged.
         self.lines.append([self.page, top + y + baseline, word if baseline > 0 else ''])
+        return self.page, top + y
 
 def hwp_lines(path):
     import olefile
@@ -168,6 +169,7 @@ def hwp_lines(path):
     secs = sorted((e for e in ole.listdir() if len(e) == 2 and e[0] == 'BodyText' and e[1].startswith('Section')),
                   key=lambda e: int(e[1][7:] or 0))
     pg = Pager()
+    cells = []
     for e in secs:
         data = ole.openstream(e).read()
         if compressed:
@@ -175,12 +177,13 @@ def hwp_lines(path):
         recs = list(records_levels(data))
         # Body top from the section's page definition; column count from
         # the column definitions met on the way.
-        top = 0; height = 1 << 30
+        top = 0; height = paper = 1 << 30
         for tag, level, body in recs:
             if tag == 73 and len(body) >= 40:
                 m = struct.unpack_from('<10I', body, 0)
                 top = m[4] + m[6]
-                height = (min(m[0], m[1]) if m[9] & 1 else m[1]) - m[4] - m[5] - m[6] - m[7]
+                paper = min(m[0], m[1]) if m[9] & 1 else m[1]
+                height = paper - m[4] - m[5] - m[6] - m[7]
                 break
         pg.section(1, height)
         # Body paragraphs with their text, line segments and the column
@@ -212,8 +215,10 @@ def hwp_lines(path):
                     cell_prev = v
             elif paras and in_table and level == 3 and tag == 71 and body[:4] == b'dloc':
                 cell_cols = True
+        tree = [hwp5_para(k) for k in rec_tree(recs)['kids'] if k['tag'] == 66]
+        ctx = {'body_top': top, 'body_h': height, 'paper_h': paper}
         pending = 0
-        for para in paras:
+        for para, node in zip(paras, tree):
             b = para['breaks']
             pg.para(b & 4, b & 8, b & 2, para['cols'])
             if pending and para['segs']:
@@ -221,12 +226,14 @@ def hwp_lines(path):
                 pg.page += pending; pending = 0; pg.prev = None
             body = para['segs']
             segs = [struct.unpack_from('<IiiiiiiiI', body, k * 36) for k in range(len(body) // 36)]
+            placed = []
             for k, v in enumerate(segs):
                 end = segs[k + 1][0] if k + 1 < len(segs) else 1 << 30
-                pg.line(v[1], v[2], v[5], v[6], top, v[4], first_word(para['units'], v[0], end))
+                placed.append(pg.line(v[1], v[2], v[5], v[6], top, v[4], first_word(para['units'], v[0], end)))
+            place_objects(node, placed, ctx, cells, 0)
             pending = max(pending, para['carried'])
         pg.page += pending
-    return {'pages': pg.page + 1, 'lines': pg.lines}
+    return {'pages': pg.page + 1, 'lines': pg.lines, 'cells': cells}
 
 def records_levels(data):
     i = 0
@@ -279,6 +286,7 @@ def hwpx_units(p):
 def hwpx_lines(path):
     import xml.etree.ElementTree as ET
     pg = Pager()
+    cells = []
     with zipfile.ZipFile(path) as z:
         names = sorted((n for n in z.namelist() if re.match(r'Contents/section\d+\.xml$', n)), key=lambda n: int(re.findall(r'\d+', n)[0]))
         for n in names:
@@ -288,6 +296,7 @@ def hwpx_lines(path):
                 if local(m.tag) == 'pagePr' and m.get('height'):
                     height = int(m.get('height'))
                     if m.get('landscape') == 'NARROWLY': height = min(height, int(m.get('width', height)))
+                    paper = height
                 if local(m.tag) == 'margin' and m.get('header') is not None:
                     g = lambda k: int(m.get(k, 0))
                     top = g('top') + g('header')
@@ -303,6 +312,7 @@ def hwpx_lines(path):
                 # A column definition after the first paragraph opens a new column area.
                 pg.para(p.get('pageBreak') == '1', p.get('columnBreak') == '1', cols > 0, cols)
                 units = None
+                placed = []
                 for la in p:
                     if local(la.tag) != 'linesegarray': continue
                     units = hwpx_units(p)
@@ -310,8 +320,249 @@ def hwpx_lines(path):
                     for k, s in enumerate(segs):
                         g = lambda n: int(s.get(n, 0))
                         end = int(segs[k + 1].get('textpos', 0)) if k + 1 < len(segs) else 1 << 30
-                        pg.line(g('vertpos'), g('vertsize'), g('spacing'), g('horzpos'), top, g('baseline'), first_word(units, g('textpos'), end))
-    return {'pages': pg.page + 1, 'lines': pg.lines}
+                        placed.append(pg.line(g('vertpos'), g('vertsize'), g('spacing'), g('horzpos'), top, g('baseline'), first_word(units, g('textpos'), end)))
+                place_objects(hwpx_para(p), placed, {'body_top': top, 'body_h': height, 'paper_h': paper}, cells, 0)
+    return {'pages': pg.page + 1, 'lines': pg.lines, 'cells': cells}
+
+# --- Stored layout: lines inside table cells and text boxes -----------
+# The format stores no page position for these lines, only each list's own
+# line segments (vertpos from the list's top). The object's place comes
+# from its stored geometry: a table or box treated as a character takes
+# the top of the line holding its control (plus its outer margin); a
+# floating one its vertical offset from the paper, the body area or the
+# anchor paragraph's first line (plus the outer margin, as the next
+# paragraph's stored vertpos shows: anchor + offset + margin + height +
+# margin). A cell's top is the table's top plus the rows above; a row is
+# as tall as its cells' stored height or their content (last line's
+# vertpos + vertsize) with margins, whichever is more, since the stored
+# cell heights of some writers are the minimum the author set. Vertical
+# alignment splits what the content leaves of the cell (or box) inside its
+# margins. Lists are neutral dicts built by both readers below:
+#   para {'units', 'segs': [(textpos, vertpos, vertsize, baseline)], 'objs'}
+#   obj  {'pos', 'inline', 'vrel', 'valign', 'voff', 'h', 'out_t', 'kind',
+#         table: 'spacing', 'rows', 'cells': [{'row', 'rs', 'h', 'mt', 'mb', 'valign', 'paras'}]
+#         box: 'mt', 'mb', 'valign', 'paras'}
+# Not judged: tables whose rows the stored sizes do not add up to the
+# table's height, tables reaching past the body's bottom (carried over
+# pages), lists whose lines go back up (split), groups of shapes, and
+# objects floating with alignments other than top inside a paragraph.
+
+MAX_DEPTH = 32
+VALIGN = ['TOP', 'CENTER', 'BOTTOM']
+
+def content_height(paras):
+    h = 0
+    for p in paras:
+        for s in p['segs']: h = max(h, s[1] + s[2])
+    return h
+
+def split_list(paras):
+    prev = -1
+    for p in paras:
+        for s in p['segs']:
+            if s[1] < prev: return True
+            prev = s[1]
+    return False
+
+def align_off(valign, room, content):
+    if valign == 'CENTER': return max(0, room - content) / 2
+    if valign == 'BOTTOM': return max(0, room - content)
+    return 0
+
+def place_list(paras, page, y0, ctx, out, depth):
+    if split_list(paras): return
+    for p in paras:
+        placed = []
+        segs = p['segs']
+        for k, (tp, vp, vs, bl) in enumerate(segs):
+            placed.append((page, y0 + vp))
+            end = segs[k + 1][0] if k + 1 < len(segs) else 1 << 30
+            if bl > 0: out.append([page, round(y0 + vp + bl), first_word(p['units'], tp, end)])
+        place_objects(p, placed, ctx, out, depth + 1)
+
+def place_objects(para, placed, ctx, out, depth):
+    if depth > MAX_DEPTH or not placed: return
+    segs = para['segs']
+    for o in para['objs']:
+        k = 0
+        for i, s in enumerate(segs):
+            if s[0] <= o['pos']: k = i
+        page, ytop = placed[k]
+        h = o['h']
+        if o['inline']:
+            top = ytop + o['out_t']
+        elif o['vrel'] == 'PARA':
+            if o['valign'] != 'TOP': continue
+            first = next(y for (pg, y) in placed if pg == page)
+            top = first + o['voff'] + o['out_t']
+        else:
+            area_top, area_h = (0, ctx['paper_h']) if o['vrel'] == 'PAPER' else (ctx['body_top'], ctx['body_h'])
+            if o['valign'] == 'CENTER': top = area_top + (area_h - h) / 2 + o['voff']
+            elif o['valign'] == 'BOTTOM': top = area_top + area_h - h - o['voff']
+            else: top = area_top + o['voff'] + o['out_t']
+        if o['kind'] == 'box':
+            room = h - o['mt'] - o['mb']
+            place_list(o['paras'], page, top + o['mt'] + align_off(o['valign_text'], room, content_height(o['paras'])), ctx, out, depth)
+            continue
+        gap = o['spacing']
+        rows = [0] * o['rows']
+        cells = [c for c in o['cells'] if 0 <= c['row'] and c['row'] + c['rs'] <= o['rows']]
+        for c in sorted(cells, key=lambda c: c['rs']):
+            need = max(c['h'], content_height(c['paras']) + c['mt'] + c['mb'])
+            have = sum(rows[c['row']:c['row'] + c['rs']]) + gap * (c['rs'] - 1)
+            if have < need: rows[c['row'] + c['rs'] - 1] += need - have
+        total = sum(rows) + gap * (len(rows) + 1 if gap else 0)
+        if abs(total - h) > 100 or top + total > ctx['body_top'] + ctx['body_h'] + 100: continue
+        for c in cells:
+            ctop = top + gap * (c['row'] + 1) + sum(rows[:c['row']])
+            ch = sum(rows[c['row']:c['row'] + c['rs']]) + gap * (c['rs'] - 1)
+            room = ch - c['mt'] - c['mb']
+            place_list(c['paras'], page, ctop + c['mt'] + align_off(c['valign'], room, content_height(c['paras'])), ctx, out, depth)
+
+def s32(v):
+    v = int(v)
+    return v - (1 << 32) if v >= 1 << 31 else v
+
+# HWPX lists: a paragraph's objects at the positions hwpx_units gives them.
+HWPX_BOXES = {'rect', 'ellipse', 'polygon', 'curve', 'arc'}
+
+def hwpx_para(p, depth=0):
+    segs = [(int(s.get('textpos', 0)), int(s.get('vertpos', 0)), int(s.get('vertsize', 0)), int(s.get('baseline', 0)))
+            for la in p if local(la.tag) == 'linesegarray' for s in la]
+    objs = []
+    pos = 0
+    for run in p:
+        if local(run.tag) != 'run': continue
+        for el in run:
+            name = local(el.tag)
+            if name == 't':
+                pos += len(el.text or '')
+                for c in el:
+                    n = local(c.tag)
+                    pos += 8 if n == 'tab' else 1 if n in ONE else 0 if n in NONE or n in ('deleteBegin', 'deleteEnd') else 8
+                    pos += len(c.tail or '')
+                continue
+            if name == 'ctrl':
+                pos += 8 * len(list(el)); continue
+            if depth < MAX_DEPTH and (name == 'tbl' or name in HWPX_BOXES):
+                o = hwpx_object(el, name, pos, depth)
+                if o: objs.append(o)
+            pos += 8
+    return {'units': hwpx_units(p), 'segs': segs, 'objs': objs}
+
+def hwpx_object(el, name, pos, depth):
+    kid = {local(c.tag): c for c in el}
+    ps, sz = kid.get('pos'), kid.get('sz')
+    if ps is None or sz is None: return None
+    om = kid.get('outMargin')
+    o = {'pos': pos, 'inline': ps.get('treatAsChar') == '1', 'vrel': ps.get('vertRelTo', 'PARA'), 'valign': ps.get('vertAlign', 'TOP'),
+         'voff': s32(ps.get('vertOffset', 0)), 'h': int(sz.get('height', 0)), 'out_t': int(om.get('top', 0)) if om is not None else 0}
+    paras_of = lambda sub: [hwpx_para(q, depth + 1) for q in sub if local(q.tag) == 'p']
+    if name == 'tbl':
+        im = kid.get('inMargin')
+        inm = (int(im.get('top', 0)), int(im.get('bottom', 0))) if im is not None else (0, 0)
+        cells = []
+        for tr in el:
+            if local(tr.tag) != 'tr': continue
+            for tc in tr:
+                if local(tc.tag) != 'tc': continue
+                k = {local(c.tag): c for c in tc}
+                sub, addr, span, csz, cm = k.get('subList'), k.get('cellAddr'), k.get('cellSpan'), k.get('cellSz'), k.get('cellMargin')
+                if sub is None or addr is None or csz is None: continue
+                mt, mb = (int(cm.get('top', 0)), int(cm.get('bottom', 0))) if tc.get('hasMargin') == '1' and cm is not None else inm
+                cells.append({'row': int(addr.get('rowAddr', 0)), 'rs': max(1, int(span.get('rowSpan', 1)) if span is not None else 1),
+                              'h': int(csz.get('height', 0)), 'mt': mt, 'mb': mb, 'valign': sub.get('vertAlign', 'CENTER'), 'paras': paras_of(sub)})
+        o.update(kind='table', spacing=int(el.get('cellSpacing', 0)), rows=int(el.get('rowCnt', 0)), cells=cells)
+        return o
+    dt = kid.get('drawText')
+    if dt is None: return None
+    d = {local(c.tag): c for c in dt}
+    sub, tm = d.get('subList'), d.get('textMargin')
+    if sub is None: return None
+    o.update(kind='box', mt=int(tm.get('top', 0)) if tm is not None else 0, mb=int(tm.get('bottom', 0)) if tm is not None else 0,
+             valign_text=sub.get('vertAlign', 'TOP'), paras=paras_of(sub))
+    return o
+
+# HWP 5 lists from the record tree: a control's list header and the
+# paragraphs after it are siblings; a drawing object keeps its text's list
+# under its shape component (the list straight under the control is its
+# caption).
+EXT_CTRL = {1, 2, 3, 11, 12, 14, 15, 16, 17, 18, 21, 22, 23}
+REL = ['PAPER', 'PAGE', 'PARA', 'PARA']
+
+def rec_tree(recs):
+    root = {'tag': None, 'kids': []}
+    stack = [(-1, root)]
+    for tag, level, body in recs:
+        node = {'tag': tag, 'body': body, 'kids': []}
+        while len(stack) > 1 and stack[-1][0] >= level: stack.pop()
+        if len(stack) > MAX_DEPTH * 4: continue
+        stack[-1][1]['kids'].append(node)
+        stack.append((level, node))
+    return root
+
+def hwp5_para(node, depth=0):
+    kids = node['kids']
+    text = next((k['body'] for k in kids if k['tag'] == 67), b'')
+    seg = next((k['body'] for k in kids if k['tag'] == 69), b'')
+    segs = [struct.unpack_from('<IiiiiiiiI', seg, k * 36) for k in range(len(seg) // 36)]
+    segs = [(v[0], v[1], v[2], v[4]) for v in segs]
+    # Positions of the extended controls, in the order of their headers.
+    u = struct.unpack_from('<%dH' % (len(text) // 2), text)
+    where = []
+    i = 0
+    while i < len(u):
+        c = u[i]
+        if c < 32:
+            if c in EXT_CTRL: where.append(i)
+            i += 1 if c in CHAR_CTRL else 8
+        else: i += 1
+    objs = []
+    ctrls = [k for k in kids if k['tag'] == 71]
+    for n, ctrl in enumerate(ctrls):
+        if n < len(where) and depth < MAX_DEPTH:
+            o = hwp5_object(ctrl, where[n], depth)
+            if o: objs.append(o)
+    return {'units': hwp5_units(text), 'segs': segs, 'objs': objs}
+
+def hwp5_lists(kids, depth):
+    """[(list header body, [paras])] of sibling records."""
+    out = []
+    for k in kids:
+        if k['tag'] == 72: out.append((k['body'], []))
+        elif k['tag'] == 66 and out: out[-1][1].append(hwp5_para(k, depth + 1))
+    return out
+
+def hwp5_object(ctrl, pos, depth):
+    b = ctrl['body']
+    cid = b[:4][::-1]
+    if cid not in (b'tbl ', b'gso ') or len(b) < 36: return None
+    attr, voff, hoff, w, h = struct.unpack_from('<IiiII', b, 4)
+    out_t = struct.unpack_from('<h', b, 32)[0]
+    o = {'pos': pos, 'inline': bool(attr & 1), 'vrel': REL[(attr >> 3) & 3], 'valign': (VALIGN + ['TOP'] * 5)[(attr >> 5) & 7],
+         'voff': voff, 'h': h, 'out_t': out_t}
+    lh_valign = lambda lh: VALIGN[(struct.unpack_from('<I', lh, 2)[0] >> 21) & 3] if len(lh) >= 6 and (struct.unpack_from('<I', lh, 2)[0] >> 21) & 3 < 3 else 'TOP'
+    if cid == b'tbl ':
+        t = next((k['body'] for k in ctrl['kids'] if k['tag'] == 77), None)
+        if t is None or len(t) < 18: return None
+        rows, cols, spacing, ml, mr, mt, mb = struct.unpack_from('<HHHHHHH', t, 4)
+        cells = []
+        for lh, paras in hwp5_lists(ctrl['kids'], depth):
+            if len(lh) < 32: continue
+            col, row, cs, rs, cw, chh, cml, cmr, cmt, cmb = struct.unpack_from('<HHHHIIHHHH', lh, 8)
+            own = struct.unpack_from('<I', lh, 4)[0] & 0x10000
+            cells.append({'row': row, 'rs': max(1, rs), 'h': chh, 'mt': cmt if own else mt, 'mb': cmb if own else mb,
+                          'valign': lh_valign(lh), 'paras': paras})
+        o.update(kind='table', spacing=spacing, rows=rows, cells=cells)
+        return o
+    comps = [k for k in ctrl['kids'] if k['tag'] == 76]
+    if len(comps) != 1 or comps[0]['body'][:4] == b'noc$': return None  # groups: not judged
+    lists = hwp5_lists(comps[0]['kids'], depth)
+    if not lists or len(lists[0][0]) < 16: return None
+    lh, paras = lists[0]
+    tml, tmr, tmt, tmb = struct.unpack_from('<HHHH', lh, 8)
+    o.update(kind='box', mt=tmt, mb=tmb, valign_text=lh_valign(lh), paras=paras)
+    return o
 
 lines = sys.argv[1:2] == ['--lines']
 res = {}
