@@ -370,7 +370,7 @@ test('typing in a footnote: a click puts the caret there, the note is laid out a
   }
 });
 
-test('a footnote inserted at the caret is numbered in order, set at the page foot, and saved in both formats with the rest of the file as it was', async () => {
+test('a footnote inserted at the caret is numbered in order and set at the page foot, an endnote after the body, and both are saved in either format with the rest of the file as it was', async () => {
   const rows = [
     ['HWPX', await hwpxOf([['앞 참조', { foot: '있던 각주' }, ' 가운데 ', ' 뒤 참조', { foot: '뒤의 각주' }]]), 'a.hwpx', (ed) => ed.exportHwpx()],
     ['HWP', corpusFile('hwp/pyhwp__footnote-endnote.hwp'), 'a.hwp', (ed) => ed.exportHwp()],
@@ -391,12 +391,20 @@ test('a footnote inserted at the caret is numbered in order, set at the page foo
     const mine = texts.find((it) => it.text === '새 각주');
     assert.ok(texts.some((it) => it.text === '2)' && Math.abs(it.y - mine.y) < 1), label + ': numbered 2');
     assert.ok(texts.some((it) => it.text === '3)'), label + ': the one after it renumbered');
+    // An endnote the same way: after the body, on the last page.
+    s.setCaret({ para: holder, off: 1 });
+    s.insertNote('endNote');
+    s.typeText('새 미주');
+    const last = ed.pages[ed.pageCount - 1];
+    const endLine = last.lines.find((l) => paraText(l.para).includes('새 미주'));
+    assert.ok(endLine && last.lines.filter((l) => l.para === holder).every((l) => l.y < endLine.y), label + ': the endnote after the body');
 
     const saved = new Uint8Array(await save(ed));
     const again = await openDocument(saved, name);
     const notes = notesOf(again.doc).filter((n) => n.kind === 'footNote').map((n) => n.paras.map(paraText).join('').trim());
     assert.equal(notes[1], '새 각주', label + ': the note comes back');
     assert.equal(notes.length, 3, label);
+    assert.ok(notesOf(again.doc).some((n) => n.kind === 'endNote' && n.paras.map(paraText).join('').includes('새 미주')), label + ': the endnote comes back');
     if (label === 'HWPX') {
       const a = await JSZip.loadAsync(bytes);
       const b = await JSZip.loadAsync(saved);
@@ -410,6 +418,21 @@ test('a footnote inserted at the caret is numbered in order, set at the page foo
       for (const p of a.streams()) if (p !== 'BodyText/Section0') assert.deepEqual(b.get(p), a.get(p), label + ': ' + p);
     }
   }
+});
+
+test('a note inserted before others renumbers the ones after it in other paragraphs too; undo puts the numbers back', async () => {
+  const ed = await openDocument(await hwpxOf([['첫 문단'], ['둘째 문단', { foot: '있던 각주' }]]), 'renumber.hwpx');
+  const s = new Session(ed);
+  const drawn = () => ed.displayList(0).items.filter((it) => it.t === 'text').map((it) => it.text).join(' ');
+  s.setCaret({ para: ed.doc.sections[0].paras[1], off: 1 });
+  s.insertNote('footNote');
+  s.typeText('새 각주');
+  assert.match(drawn(), /둘째 문단 2\)/, 'the later reference');
+  assert.match(drawn(), /있던 각주 2\)|2\) 있던 각주/, 'the later note\'s own number');
+  s.undo();
+  s.undo();
+  assert.match(drawn(), /둘째 문단 1\)/);
+  assert.doesNotMatch(drawn(), /새 각주/);
 });
 
 test('saving in the other format carries the notes, their numbers and the section\'s note shapes', async () => {

@@ -49,12 +49,14 @@ export function notesInRun(run, fn, holder, depth = 0) {
  * restarted per section as its shape says, set anew by a new-number control
  * of the note's kind. Notes numbered per page keep the number the file
  * stores (the page a note falls on is known only after pagination, and an
- * unedited file's numbers are right). Returns Map(note -> label) and
- * Map(note -> section index).
+ * unedited file's numbers are right). Returns Map(note -> label),
+ * Map(note -> section index) and Map(note -> [referencing paragraph, its
+ * body paragraph]).
  */
 export function numberNotes(doc) {
   const labels = new Map();
   const sectionOf = new Map();
+  const holders = new Map(); // note -> [the paragraph referencing it, the body paragraph holding that]
   const count = { footNote: 0, endNote: 0 };
   const NEW_NUM_KIND = { FOOTNOTE: 'footNote', ENDNOTE: 'endNote' };
   doc.sections.forEach((section, si) => {
@@ -62,8 +64,10 @@ export function numberNotes(doc) {
       const sh = noteShape(section, kind);
       if (si === 0 || sh.numbering !== 'CONTINUOUS') count[kind] = sh.start - 1;
     }
-    const seen = (note) => {
+    let top = null;
+    const seen = (note, holder) => {
       if (labels.has(note)) return;
+      holders.set(note, [holder, top]);
       const sh = noteShape(section, note.kind);
       count[note.kind]++;
       if (sh.numbering === 'ON_PAGE' && note.number > 0) count[note.kind] = note.number;
@@ -71,6 +75,7 @@ export function numberNotes(doc) {
       sectionOf.set(note, si);
     };
     for (const p of section.paras) {
+      top = p;
       for (const r of p.runs) {
         const kind = r.newNum && NEW_NUM_KIND[r.newNum.numType];
         if (kind) count[kind] = Math.max(0, (r.newNum.num | 0) - 1);
@@ -78,7 +83,7 @@ export function numberNotes(doc) {
       }
     }
   });
-  return { labels, sectionOf };
+  return { labels, sectionOf, holders };
 }
 
 function notesOf(ctx) {
@@ -86,9 +91,24 @@ function notesOf(ctx) {
   return ctx.notes;
 }
 
-/** Forgets the numbering (after edits that add or remove notes). */
+/**
+ * Numbers the notes afresh (each layout of the document: edits may have
+ * added notes). A note whose number changed has its reference and its own
+ * paragraphs laid out again, and their pages drawn again.
+ */
 export function resetNotes(ctx) {
+  const old = ctx.notes && ctx.notes.doc === ctx.doc ? ctx.notes : null;
   ctx.notes = null;
+  if (!old) return;
+  const now = notesOf(ctx);
+  for (const [note, label] of now.labels) {
+    if (!old.labels.has(note) || old.labels.get(note) === label) continue;
+    for (const p of [...now.holders.get(note), ...note.paras]) {
+      if (!p) continue;
+      ctx.cache.delete(p);
+      p._v = (p._v | 0) + 1;
+    }
+  }
 }
 
 /**
