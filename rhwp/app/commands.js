@@ -62,7 +62,7 @@ export function makeCommands(app) {
     });
   }
 
-  const outsideNotes = () => has() && !s().container(s().caret.para).note;
+  const outsideNotes = () => has() && s().canInsertNote();
   add('insert:footnote', () => s().insertNote('footNote'), outsideNotes);
   add('insert:endnote', () => s().insertNote('endNote'), outsideNotes);
 

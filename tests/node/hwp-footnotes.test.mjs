@@ -433,6 +433,14 @@ test('a note inserted before others renumbers the ones after it in other paragra
   s.undo();
   assert.match(drawn(), /둘째 문단 1\)/);
   assert.doesNotMatch(drawn(), /새 각주/);
+  // Not in a note, a header or a footer.
+  s.setCaret({ para: notesOf(ed.doc)[0].paras[0], off: 1 });
+  assert.equal(s.canInsertNote(), false);
+  assert.equal(s.insertNote('footNote'), null);
+  const withHeader = await openDocument(corpusFile('hwp/pyhwp__headerfooter.hwp'), 'hf.hwp');
+  const hs = new Session(withHeader);
+  hs.setCaret({ para: withHeader.doc.sections[0].headers[0].paras[0], off: 0 });
+  assert.equal(hs.canInsertNote(), false);
 });
 
 test('saving in the other format carries the notes, their numbers and the section\'s note shapes', async () => {

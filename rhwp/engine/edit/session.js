@@ -357,11 +357,16 @@ export class Session {
 
   // ---- notes ----
 
-  /** Inserts a footnote or endnote at the caret (not inside a note); the caret goes into it. */
+  /** Whether a note can go at the caret: in body text, table cells and text boxes, not in notes, headers or footers. */
+  canInsertNote() {
+    const w = this.whereOf(this.caret.para);
+    return !!w && (w.kind === 'body' || w.kind === 'cell' || w.kind === 'shape');
+  }
+
+  /** Inserts a footnote or endnote at the caret where one can go; the caret goes into it. */
   insertNote(kind) {
-    const c = this.container(this.caret.para);
-    if (c.note) return null;
-    const section = this.sectionOf(this.caret.para);
+    if (!this.canInsertNote()) return null;
+    const section = this.whereOf(this.caret.para).section;
     this.begin();
     const h = this.hook();
     if (this.hasSelection) this.deleteSelectionInside(h);
@@ -372,11 +377,11 @@ export class Session {
     return this.end();
   }
 
-  /** The section a paragraph belongs to. */
-  sectionOf(para) {
+  /** Where a paragraph lives (walkParas' `where`), or null. */
+  whereOf(para) {
     let found = null;
-    walkParas(this.doc, (p, where) => { if (p === para) { found = where.section; return true; } return false; }, { notes: true, shapes: true });
-    return found || this.doc.sections[0];
+    walkParas(this.doc, (p, where) => { if (p === para) { found = where; return true; } return false; }, { notes: true, shapes: true });
+    return found;
   }
 
   // ---- tables ----
