@@ -5,6 +5,7 @@
 
 import { child, childrenNamed, intAttr, boolAttr, strAttr, textContent } from '../shared/xml.js';
 import { colorOf } from './header.js';
+import { margins, objectPos } from './placement.js';
 
 export const FORM_CONTROLS = new Set(['btn', 'checkBtn', 'radioBtn', 'comboBox', 'listBox', 'edit', 'scrollBar']);
 // Characters drawn over each other (hp:compose) and text with a note above
@@ -21,24 +22,6 @@ const MAX_ITEMS = 200;
 const MAX_TEXT = 10000;
 
 const cut = (s) => (s.length > MAX_TEXT ? s.slice(0, MAX_TEXT) : s);
-
-function margins(el) {
-  return { left: intAttr(el, 'left'), right: intAttr(el, 'right'), top: intAttr(el, 'top'), bottom: intAttr(el, 'bottom') };
-}
-
-function placement(el) {
-  const pos = child(el, 'pos');
-  return {
-    treatAsChar: boolAttr(pos, 'treatAsChar'),
-    vertRelTo: strAttr(pos, 'vertRelTo', 'PARA'),
-    horzRelTo: strAttr(pos, 'horzRelTo', 'COLUMN'),
-    vertAlign: strAttr(pos, 'vertAlign', 'TOP'),
-    horzAlign: strAttr(pos, 'horzAlign', 'LEFT'),
-    vertOffset: intAttr(pos, 'vertOffset'),
-    horzOffset: intAttr(pos, 'horzOffset'),
-    textWrap: strAttr(el, 'textWrap', 'TOP_AND_BOTTOM'),
-  };
-}
 
 /** Is this run child one readEmbedded describes (hp:switch included)? */
 export function isEmbedded(local) {
@@ -100,7 +83,7 @@ export function readEmbedded(el, warn) {
     kind: FORM_CONTROLS.has(obj.local) ? 'form' : obj.local,
     width: Math.max(0, intAttr(sz, 'width')),
     height: Math.max(0, intAttr(sz, 'height')),
-    pos: placement(obj),
+    pos: objectPos(obj),
     outMargin: margins(child(obj, 'outMargin')),
   };
   if (out.kind === 'form') out.form = formOf(obj);

@@ -10,6 +10,7 @@ import { isEmbedded, readEmbedded } from './embeds.js';
 import { readShapeElement, SHAPE_KINDS } from './shapes.js';
 import { readNotePrs, readNoteCtrl } from './notes-read.js';
 import { readShapeCommon, readLineShape } from './shape-common.js';
+import { margins, objectPos } from './placement.js';
 
 // Tables in cells in tables...: real documents nest a few levels; the bound
 // keeps a hostile part from recursing without end.
@@ -28,24 +29,6 @@ function clamp(v, lo, hi) {
 // Characters the format writes as elements inside hp:t, and the text that
 // stands for them in the model (the writer maps them back).
 export const SPECIAL_CHARS = Object.freeze({ nbSpace: '\u00A0', fwSpace: '\u2007', hyphen: '\u00AD' });
-
-function margins(el) {
-  return { left: intAttr(el, 'left'), right: intAttr(el, 'right'), top: intAttr(el, 'top'), bottom: intAttr(el, 'bottom') };
-}
-
-function objectPos(objEl) {
-  const pos = child(objEl, 'pos');
-  return {
-    treatAsChar: boolAttr(pos, 'treatAsChar'),
-    vertRelTo: strAttr(pos, 'vertRelTo', 'PARA'),
-    horzRelTo: strAttr(pos, 'horzRelTo', 'COLUMN'),
-    vertAlign: strAttr(pos, 'vertAlign', 'TOP'),
-    horzAlign: strAttr(pos, 'horzAlign', 'LEFT'),
-    vertOffset: intAttr(pos, 'vertOffset'),
-    horzOffset: intAttr(pos, 'horzOffset'),
-    textWrap: strAttr(objEl, 'textWrap', 'TOP_AND_BOTTOM'),
-  };
-}
 
 /** Page setup from hp:secPr. The stored width/height are those of the sheet upright; NARROWLY turns it. */
 function readSecPr(el, section) {

@@ -7,6 +7,7 @@
 import { child, childrenNamed, intAttr, strAttr } from '../shared/xml.js';
 import { readShapeCommon, readLineShape, readFillBrush } from './shape-common.js';
 import { averageColor } from '../shared/colors.js';
+import { margins } from './placement.js';
 
 export const MAX_SHAPE_DEPTH = 32;
 export const MAX_POINTS = 100000;
@@ -15,10 +16,6 @@ export const SHAPE_KINDS = new Set(['rect', 'ellipse', 'arc', 'polygon', 'curve'
 const FRAMED = new Set(['textart']);
 
 const pt = (el) => ({ x: intAttr(el, 'x'), y: intAttr(el, 'y') });
-
-function margins(el) {
-  return { left: intAttr(el, 'left'), right: intAttr(el, 'right'), top: intAttr(el, 'top'), bottom: intAttr(el, 'bottom') };
-}
 
 function geometry(el, warn) {
   switch (el.local) {
