@@ -76,7 +76,6 @@ function judge(lines, pdf) {
 // Cell and box lines the layout does not place yet, with what it lacks:
 // shown in the table, left out of the goal.
 const CELLS_NOT_YET = {
-  'hwpmcp__mel-001.hwp': 'rows of its multi-line cells stand about 5 pt off the stored row heights',
   'hwpjs__basicsReport.hwp': 'a table on its last page lies 78 to 197 pt above where its anchor line puts it',
 };
 
@@ -108,6 +107,6 @@ test('body lines sit within 2 pt of their stored baselines and every document ke
 // stored geometry (see the oracle), first pages of tables only.
 test('lines inside table cells and text boxes sit within 2 pt of where their stored geometry puts them', async () => {
   const { placed, total } = report(await measure(), 'cells', CELLS_NOT_YET);
-  assert.ok(total > 500, `only ${total} cell and box lines judged`);
+  assert.ok(total > 1000, `only ${total} cell and box lines judged`);
   assert.ok(placed >= 0.95 * total, `${placed} of ${total} cell and box lines within 2 pt`);
 });

@@ -26,7 +26,12 @@ export function placeBlock(ctx, paras, width) {
   for (let p = 0; p < paras.length; p++) {
     const para = paras[p];
     const lay = layoutPara(ctx, para, width);
-    const expected = cursor + (p > 0 ? lay.prev : 0);
+    // The first paragraph keeps its space above too: the author's program
+    // starts a cell's or box's first line up to that far below the top
+    // (a stored first line within that space stays where it is).
+    const sv0 = lay.stored && lay.lines.length ? lay.lines[0].storedVert : null;
+    const first = sv0 == null ? lay.prev : sv0 >= 0 && sv0 <= lay.prev ? sv0 : 0;
+    const expected = cursor + (p > 0 ? lay.prev : first);
     for (let li = 0; li < lay.lines.length; li++) {
       const line = lay.lines[li];
       const want = li === 0 ? expected : cursor;

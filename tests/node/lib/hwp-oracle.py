@@ -342,7 +342,7 @@ def hwpx_lines(path):
 #   obj  {'pos', 'inline', 'vrel', 'valign', 'voff', 'h', 'out_t', 'kind',
 #         table: 'spacing', 'rows', 'cells': [{'row', 'rs', 'h', 'mt', 'mb', 'valign', 'paras'}]
 #         box: 'mt', 'mb', 'valign', 'paras'}
-# Not judged: tables whose rows the stored sizes do not add up to the
+# Not judged: caption lines, tables whose rows the stored sizes do not add up to the
 # table's height, tables reaching past the body's bottom (carried over
 # pages), lists whose lines go back up (split), groups of shapes, and
 # objects floating with alignments other than top inside a paragraph.
@@ -400,6 +400,11 @@ def place_objects(para, placed, ctx, out, depth):
             if o['valign'] == 'CENTER': top = area_top + (area_h - h) / 2 + o['voff']
             elif o['valign'] == 'BOTTOM': top = area_top + area_h - h - o['voff']
             else: top = area_top + o['voff'] + o['out_t']
+        cap = o.get('caption')
+        # A caption above the object pushes it down by its lines and gap
+        # (the stored anchor line holds both). The caption's own lines are
+        # not judged.
+        if cap and cap['side'] == 'TOP': top += content_height(cap['paras']) + cap['gap']
         if o['kind'] == 'box':
             room = h - o['mt'] - o['mb']
             place_list(o['paras'], page, top + o['mt'] + align_off(o['valign_text'], room, content_height(o['paras'])), ctx, out, depth)
@@ -458,6 +463,11 @@ def hwpx_object(el, name, pos, depth):
     o = {'pos': pos, 'inline': ps.get('treatAsChar') == '1', 'vrel': ps.get('vertRelTo', 'PARA'), 'valign': ps.get('vertAlign', 'TOP'),
          'voff': s32(ps.get('vertOffset', 0)), 'h': int(sz.get('height', 0)), 'out_t': int(om.get('top', 0)) if om is not None else 0}
     paras_of = lambda sub: [hwpx_para(q, depth + 1) for q in sub if local(q.tag) == 'p']
+    cap = kid.get('caption')
+    if cap is not None:
+        sub = next((c for c in cap if local(c.tag) == 'subList'), None)
+        if sub is not None:
+            o['caption'] = {'side': cap.get('side', 'BOTTOM'), 'gap': int(cap.get('gap', 0)), 'paras': paras_of(sub)}
     if name == 'tbl':
         im = kid.get('inMargin')
         inm = (int(im.get('top', 0)), int(im.get('bottom', 0))) if im is not None else (0, 0)
@@ -545,9 +555,17 @@ def hwp5_object(ctrl, pos, depth):
     if cid == b'tbl ':
         t = next((k['body'] for k in ctrl['kids'] if k['tag'] == 77), None)
         if t is None or len(t) < 18: return None
+        # The caption's list comes before the TABLE record: side (bits 0-1
+        # of the word after count and properties), width, gap.
+        kids = ctrl['kids']
+        at = next(i for i, k in enumerate(kids) if k['tag'] == 77)
+        caps = hwp5_lists(kids[:at], depth)
+        if caps and len(caps[0][0]) >= 18:
+            side, cw, cgap = struct.unpack_from('<IIH', caps[0][0], 8)
+            o['caption'] = {'side': ['LEFT', 'RIGHT', 'TOP', 'BOTTOM'][side & 3], 'gap': cgap, 'paras': caps[0][1]}
         rows, cols, spacing, ml, mr, mt, mb = struct.unpack_from('<HHHHHHH', t, 4)
         cells = []
-        for lh, paras in hwp5_lists(ctrl['kids'], depth):
+        for lh, paras in hwp5_lists(kids[at + 1:], depth):
             if len(lh) < 32: continue
             col, row, cs, rs, cw, chh, cml, cmr, cmt, cmb = struct.unpack_from('<HHHHIIHHHH', lh, 8)
             own = struct.unpack_from('<I', lh, 4)[0] & 0x10000
