@@ -76,7 +76,7 @@ function judge(lines, pdf) {
 // Cell and box lines the layout does not place yet, with what it lacks:
 // shown in the table, left out of the goal.
 const CELLS_NOT_YET = {
-  'hwpjs__basicsReport.hwp': 'a table on its last page lies 78 to 197 pt above where its anchor line puts it',
+  'hwpjs__basicsReport.hwp': 'the empty paragraph the stored layout moves to the last page stays on the page before, and the text cell of the table after it stands 6 to 12 pt off',
 };
 
 function report(docs, key, notYet = {}) {

@@ -217,6 +217,7 @@ def hwp_lines(path):
                 cell_cols = True
         tree = [hwp5_para(k) for k in rec_tree(recs)['kids'] if k['tag'] == 66]
         ctx = {'body_top': top, 'body_h': height, 'paper_h': paper}
+        flow = None
         pending = 0
         for para, node in zip(paras, tree):
             b = para['breaks']
@@ -230,7 +231,8 @@ def hwp_lines(path):
             for k, v in enumerate(segs):
                 end = segs[k + 1][0] if k + 1 < len(segs) else 1 << 30
                 placed.append(pg.line(v[1], v[2], v[5], v[6], top, v[4], first_word(para['units'], v[0], end)))
-            place_objects(node, placed, ctx, cells, 0)
+            place_objects(node, placed, ctx, cells, 0, flow)
+            if placed: flow = (placed[-1][0], placed[-1][1] + segs[-1][2] + segs[-1][5])
             pending = max(pending, para['carried'])
         pg.page += pending
     return {'pages': pg.page + 1, 'lines': pg.lines, 'cells': cells}
@@ -303,6 +305,7 @@ def hwpx_lines(path):
                     height -= top + g('bottom') + g('footer')
                     break
             pg.section(1, height)
+            flow = None
             for p in root:
                 if local(p.tag) != 'p': continue
                 cols = 0
@@ -321,7 +324,8 @@ def hwpx_lines(path):
                         g = lambda n: int(s.get(n, 0))
                         end = int(segs[k + 1].get('textpos', 0)) if k + 1 < len(segs) else 1 << 30
                         placed.append(pg.line(g('vertpos'), g('vertsize'), g('spacing'), g('horzpos'), top, g('baseline'), first_word(units, g('textpos'), end)))
-                place_objects(hwpx_para(p), placed, {'body_top': top, 'body_h': height, 'paper_h': paper}, cells, 0)
+                place_objects(hwpx_para(p), placed, {'body_top': top, 'body_h': height, 'paper_h': paper}, cells, 0, flow)
+                if placed: flow = flow_end(placed, [(0, 0, int(segs[-1].get('vertsize', 0)))], int(segs[-1].get('spacing', 0)))
     return {'pages': pg.page + 1, 'lines': pg.lines, 'cells': cells}
 
 # --- Stored layout: lines inside table cells and text boxes -----------
@@ -371,6 +375,8 @@ def align_off(valign, room, content):
 
 def place_list(paras, page, y0, ctx, out, depth):
     if split_list(paras): return
+    flow = (page, y0)
+    inner = dict(ctx, list_top=y0)
     for p in paras:
         placed = []
         segs = p['segs']
@@ -378,9 +384,17 @@ def place_list(paras, page, y0, ctx, out, depth):
             placed.append((page, y0 + vp))
             end = segs[k + 1][0] if k + 1 < len(segs) else 1 << 30
             if bl > 0: out.append([page, round(y0 + vp + bl), first_word(p['units'], tp, end)])
-        place_objects(p, placed, ctx, out, depth + 1)
+        place_objects(p, placed, inner, out, depth + 1, flow)
+        flow = flow_end(placed, segs, 0) or flow
 
-def place_objects(para, placed, ctx, out, depth):
+def flow_end(placed, segs, spacing):
+    """(page, y) where a paragraph's last placed line and its spacing end."""
+    if not placed: return None
+    pg, y = placed[-1]
+    return pg, y + segs[-1][2] + spacing
+
+def place_objects(para, placed, ctx, out, depth, flow=None):
+    """`flow`: (page, y) where the text before the paragraph ended."""
     if depth > MAX_DEPTH or not placed: return
     segs = para['segs']
     for o in para['objs']:
@@ -395,6 +409,12 @@ def place_objects(para, placed, ctx, out, depth):
             if o['valign'] != 'TOP': continue
             first = next(y for (pg, y) in placed if pg == page)
             top = first + o['voff'] + o['out_t']
+            # Text above and below: when the anchor line lies the table's
+            # room below where the text before ended, the table took that
+            # room and the line went below it.
+            if o.get('wrap') == 'TOP_AND_BOTTOM':
+                base = flow[1] if flow and flow[0] == page else ctx.get('list_top', ctx['body_top'])
+                if first - base >= o['out_t'] + h + o.get('out_b', 0) - 100: top = base + o['voff'] + o['out_t']
         else:
             area_top, area_h = (0, ctx['paper_h']) if o['vrel'] == 'PAPER' else (ctx['body_top'], ctx['body_h'])
             if o['valign'] == 'CENTER': top = area_top + (area_h - h) / 2 + o['voff']
@@ -461,7 +481,8 @@ def hwpx_object(el, name, pos, depth):
     if ps is None or sz is None: return None
     om = kid.get('outMargin')
     o = {'pos': pos, 'inline': ps.get('treatAsChar') == '1', 'vrel': ps.get('vertRelTo', 'PARA'), 'valign': ps.get('vertAlign', 'TOP'),
-         'voff': s32(ps.get('vertOffset', 0)), 'h': int(sz.get('height', 0)), 'out_t': int(om.get('top', 0)) if om is not None else 0}
+         'voff': s32(ps.get('vertOffset', 0)), 'h': int(sz.get('height', 0)), 'out_t': int(om.get('top', 0)) if om is not None else 0,
+         'out_b': int(om.get('bottom', 0)) if om is not None else 0, 'wrap': el.get('textWrap')}
     paras_of = lambda sub: [hwpx_para(q, depth + 1) for q in sub if local(q.tag) == 'p']
     cap = kid.get('caption')
     if cap is not None:
@@ -499,6 +520,7 @@ def hwpx_object(el, name, pos, depth):
 # caption).
 EXT_CTRL = {1, 2, 3, 11, 12, 14, 15, 16, 17, 18, 21, 22, 23}
 REL = ['PAPER', 'PAGE', 'PARA', 'PARA']
+WRAP = ['SQUARE', 'TOP_AND_BOTTOM', 'BEHIND_TEXT', 'IN_FRONT_OF_TEXT', None, None, None, None]
 
 def rec_tree(recs):
     root = {'tag': None, 'kids': []}
@@ -548,9 +570,9 @@ def hwp5_object(ctrl, pos, depth):
     cid = b[:4][::-1]
     if cid not in (b'tbl ', b'gso ') or len(b) < 36: return None
     attr, voff, hoff, w, h = struct.unpack_from('<IiiII', b, 4)
-    out_t = struct.unpack_from('<h', b, 32)[0]
+    out_t, out_b = struct.unpack_from('<hh', b, 32)
     o = {'pos': pos, 'inline': bool(attr & 1), 'vrel': REL[(attr >> 3) & 3], 'valign': (VALIGN + ['TOP'] * 5)[(attr >> 5) & 7],
-         'voff': voff, 'h': h, 'out_t': out_t}
+         'voff': voff, 'h': h, 'out_t': out_t, 'out_b': out_b, 'wrap': WRAP[(attr >> 21) & 7]}
     lh_valign = lambda lh: VALIGN[(struct.unpack_from('<I', lh, 2)[0] >> 21) & 3] if len(lh) >= 6 and (struct.unpack_from('<I', lh, 2)[0] >> 21) & 3 < 3 else 'TOP'
     if cid == b'tbl ':
         t = next((k['body'] for k in ctrl['kids'] if k['tag'] == 77), None)
