@@ -347,7 +347,7 @@ def hwpx_lines(path):
 #         table: 'spacing', 'rows', 'cells': [{'row', 'rs', 'h', 'mt', 'mb', 'valign', 'paras'}]
 #         box: 'mt', 'mb', 'valign', 'paras'}
 # Not judged: caption lines, tables whose rows the stored sizes do not add up to the
-# table's height, tables reaching past the body's bottom (carried over
+# table's height, rows reaching past the body's bottom (carried over
 # pages), lists whose lines go back up (split), groups of shapes, and
 # objects floating with alignments other than top inside a paragraph.
 
@@ -437,10 +437,14 @@ def place_objects(para, placed, ctx, out, depth, flow=None):
             have = sum(rows[c['row']:c['row'] + c['rs']]) + gap * (c['rs'] - 1)
             if have < need: rows[c['row'] + c['rs'] - 1] += need - have
         total = sum(rows) + gap * (len(rows) + 1 if gap else 0)
-        if abs(total - h) > 100 or top + total > ctx['body_top'] + ctx['body_h'] + 100: continue
+        # A table carried over pages may store a height other than its
+        # rows' sum; its rows on the first page are placed all the same.
+        if abs(total - h) > 100 and top + total <= ctx['body_top'] + ctx['body_h']: continue
         for c in cells:
             ctop = top + gap * (c['row'] + 1) + sum(rows[:c['row']])
             ch = sum(rows[c['row']:c['row'] + c['rs']]) + gap * (c['rs'] - 1)
+            # Rows past the body's bottom are carried to the next page.
+            if ctop + ch > ctx['body_top'] + ctx['body_h'] + 100: continue
             room = ch - c['mt'] - c['mb']
             place_list(c['paras'], page, ctop + c['mt'] + align_off(c['valign'], room, content_height(c['paras'])), ctx, out, depth)
 
