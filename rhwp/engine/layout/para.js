@@ -23,7 +23,7 @@ function lineMetrics(doc, ps, units, start, end, fallbackSize) {
   let objH = 0;
   for (let i = start; i < end; i++) {
     const u = units[i];
-    if (u.k === 'obj') { if (!u.float) objH = Math.max(objH, u.h); }
+    if (u.k === 'obj') { if (!u.float) objH = Math.max(objH, u.h + (u.mv | 0)); }
     else if (u.f) textH = Math.max(textH, styleOf(doc, u.cs).height);
   }
   if (textH === 0 && objH === 0) textH = fallbackSize;
@@ -74,6 +74,9 @@ export function layoutPara(ctx, para, width) {
       u.ow = u.table.box.w;
       u.w = u.float ? 0 : u.table.box.w;
       u.h = u.table.box.h;
+      // Set like a character, its outer margins are part of its line.
+      const om = u.obj.table.outMargin;
+      if (!u.float && om) u.mv = Math.max(0, om.top | 0) + Math.max(0, om.bottom | 0);
     }
   }
   const left = ps.left | 0;
