@@ -8,6 +8,7 @@ import { walkParas, shapeLists } from './model.js';
 import { createLayoutContext, layoutDocument } from './layout/document.js';
 import { buildPage } from './display/build.js';
 import { pageSvg } from './display/svg.js';
+import { laidOutSegments } from './layout/segments.js';
 
 function pageSignature(page) {
   const pn = page.pageNumber;
@@ -119,7 +120,26 @@ export class Editor {
 
   async exportHwp() {
     if (!this.exporters.hwp) throw new Error('Saving as HWP is not available yet.');
-    return this.exporters.hwp(this.doc);
+    return this.withLaidSegments(() => this.exporters.hwp(this.doc));
+  }
+
+  /**
+   * Runs a save with the segments of the lines as laid out given to the
+   * paragraphs that need them (edited ones and those an edit moved; see
+   * layout/segments.js), as a transient field the writers read.
+   */
+  async withLaidSegments(save) {
+    const paras = this.allParas();
+    const laid = (p) => { const h = this.ctx.cache.get(p); return h && h.version === (p._v | 0); };
+    // Text boxes are laid out when their page is drawn.
+    if (paras.some((p) => p.changed && !laid(p))) for (let i = 0; i < this.pages.length; i++) this.displayList(i);
+    const segs = laidOutSegments(this.ctx, this.pages, this.doc);
+    for (const [p, s] of segs) Object.defineProperty(p, '_laidSegs', { value: s, writable: true, configurable: true, enumerable: false });
+    try {
+      return await save();
+    } finally {
+      for (const p of segs.keys()) delete p._laidSegs;
+    }
   }
 
   /** The formats this document can be saved in. */

@@ -243,7 +243,8 @@ export function buildHwp(doc, opts = {}) {
       paras = [copy, ...paras.slice(1)];
     }
     const sink = new RecordSink();
-    writeParaList(sink, paras.map((p) => (p.src && p.src.headRec ? p : { ...p, src: null, changed: true })), 0, ctx);
+    // The copies keep the segments the layout gave the paragraph for the save.
+    writeParaList(sink, paras.map((p) => (p.src && p.src.headRec ? p : { ...p, src: null, changed: true, _laidSegs: p._laidSegs })), 0, ctx);
     streams.push({ path: 'BodyText/Section' + i, bytes: deflateRaw(sink.bytes()) });
   });
   binIds.forEach((key, i) => {

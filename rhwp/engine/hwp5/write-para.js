@@ -62,8 +62,12 @@ function writePara(sink, para, level, last, ctx, depth) {
       dv.setUint32(off, last ? (n | LAST_BIT) >>> 0 : (n & ~LAST_BIT) >>> 0, true);
     }
     sink.raw(head, shift);
+    // A paragraph an edit moved stores where it now stands.
+    const moved = para._laidSegs && para._laidSegs.length === para.lineSegs.length ? para._laidSegs : null;
     for (const item of src.order) {
-      if (item.tag !== undefined) sink.raw(item.raw, shift);
+      if (item.tag === TAG.PARA_LINE_SEG && moved && item.level === src.level + 1 && item.body.length === moved.length * 36) {
+        sink.rec(TAG.PARA_LINE_SEG, level + 1, segBytes(moved));
+      } else if (item.tag !== undefined) sink.raw(item.raw, shift);
       else writeCtrl(sink, item, level + 1, ctx, depth, null);
     }
     return;
@@ -175,12 +179,7 @@ function writeChangedPara(sink, para, level, last, ctx, depth) {
   const cs = new Writer(shapes.length * 8);
   for (const s of shapes) cs.u32(s.pos).u32(s.id);
   sink.rec(TAG.PARA_CHAR_SHAPE, level + 1, cs.done());
-  const ls = new Writer(segs.length * 36);
-  for (const s of segs) {
-    ls.u32(s.textpos).i32(s.vertpos).i32(s.vertsize).i32(s.textheight).i32(s.baseline).i32(s.spacing)
-      .i32(s.horzpos).i32(s.horzsize).u32(s.flags >>> 0);
-  }
-  if (segs.length) sink.rec(TAG.PARA_LINE_SEG, level + 1, ls.done());
+  if (segs.length) sink.rec(TAG.PARA_LINE_SEG, level + 1, segBytes(segs));
   if (rangeRec) sink.raw(rangeRec.raw, level - src.level);
   // Records of unknown purpose stay with the paragraph.
   if (src) {
@@ -192,9 +191,20 @@ function writeChangedPara(sink, para, level, last, ctx, depth) {
   for (const { run, node } of ctrlRuns) writeCtrl(sink, node, level + 1, ctx, depth, run);
 }
 
-// Stored line segments when the layout left some; else one line from the
-// paragraph's first stored line (the editor reflows the text on open).
+function segBytes(segs) {
+  const ls = new Writer(segs.length * 36);
+  for (const s of segs) {
+    ls.u32(s.textpos).i32(s.vertpos).i32(s.vertsize).i32(s.textheight).i32(s.baseline).i32(s.spacing)
+      .i32(s.horzpos).i32(s.horzsize).u32(s.flags >>> 0);
+  }
+  return ls.done();
+}
+
+// The lines the editor laid the paragraph out in (set for the save, see
+// layout/segments.js); else stored line segments when the layout left some;
+// else one line from the paragraph's first stored line.
 function lineSegsFor(para, src) {
+  if (para._laidSegs && para._laidSegs.length) return para._laidSegs;
   if (para.lineSegs && para.lineSegs.length) return para.lineSegs;
   const old = src && src.own.find((r) => r.tag === TAG.PARA_LINE_SEG);
   if (old && old.body.length >= 36) {

@@ -152,7 +152,8 @@ export function paginateSection(ctx, section, endNotes = [], noteRooms = null) {
       }
       if (ly < 0) ly = 0;
       const x = body.x + zone.cols[col].x;
-      const entry = { para, lay, li, x, y: body.y + zone.origin + ly };
+      // `vy`: the line's position as the format stores it (from the zone's origin).
+      const entry = { para, lay, li, x, y: body.y + zone.origin + ly, vy: ly };
       feet.add(page, fresh, col, zone.origin + ly + line.vertsize, body);
       if (endIndex === 0 && li === 0) page.endNoteLine = { x, y: entry.y - endShape.spacing.below, width: zone.cols[col].w };
       // Where the text before this paragraph ended: a table placed from the

@@ -193,6 +193,10 @@ export function layoutPara(ctx, para, width) {
       baseline: seg && seg.baseline > 0 ? seg.baseline : m.baseline,
       spacing: seg ? seg.spacing | 0 : m.spacing,
       storedVert: seg ? seg.vertpos : null,
+      // The segment box a saved file stores for the line (horzpos/horzsize).
+      textheight: seg ? seg.textheight | 0 : m.textheight,
+      hx: box.stored ? box.x : left,
+      hw: box.stored ? box.w : Math.max(1, width - left - right),
     };
     if (li === 0 && head) line.head = head;
     if (seg && seg.vertsize > 0 && m.vertsize > seg.vertsize * 1.5) {
