@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
+import { shapeLists } from '../../rhwp/engine/model.js';
 
 const CORPUS = new URL('../../../shared/corpus/', import.meta.url);
 const ORACLE = new URL('./lib/hwp-oracle.py', import.meta.url).pathname;
@@ -31,6 +32,13 @@ function firstCellPara(ed) {
   return null;
 }
 
+function firstBoxPara(ed) {
+  for (const pl of ed.pages[0].lines) {
+    for (const run of pl.para.runs) if (run.shape) for (const { list } of shapeLists(run.shape)) if (list.paras.length) return list.paras[0];
+  }
+  return null;
+}
+
 // Five new paragraphs after the second character of `para`.
 async function typeParagraphs(ed, para) {
   const s = new Session(ed);
@@ -43,6 +51,7 @@ const CASES = [
   { name: 'HWP body', file: 'hwp/pyhwp__linespacing.hwp', at: (ed) => ed.pages[0].lines[2].para },
   { name: 'HWPX body', file: 'hwpx/hwpxlib__multipara.hwpx', at: (ed) => ed.pages[0].lines[2].para },
   { name: 'HWP table cell', file: 'hwp/hwplib__merging-cell.hwp', at: firstCellPara },
+  { name: 'HWP text box', file: 'hwp/pyhwp__textbox.hwp', at: firstBoxPara },
 ];
 
 for (const c of CASES) {

@@ -112,6 +112,7 @@ export function balanceZone(page, zone, from, body) {
     if (col < n - 1 && y > 0 && y + pitch[i] / 2 > target) { col++; y = 0; }
     e.x = body.x + zone.cols[col].x;
     e.y = body.y + zone.top + y;
+    if (e.vy !== undefined) e.vy = zone.top - zone.origin + y;
     if (e.flowTop != null) e.flowTop = e.y;
     y += pitch[i];
     bottom = Math.max(bottom, y);
