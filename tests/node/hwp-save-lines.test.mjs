@@ -39,11 +39,11 @@ function firstBoxPara(ed) {
   return null;
 }
 
-// Five new paragraphs after the second character of `para`.
-async function typeParagraphs(ed, para) {
+// New paragraphs after the second character of `para`.
+async function typeParagraphs(ed, para, count = 5) {
   const s = new Session(ed);
   s.setCaret({ para, off: 2 });
-  for (let i = 0; i < 5; i++) { ed.relayout(); s.enter(); s.typeText('새 문단 ' + i + ' new words'); }
+  for (let i = 0; i < count; i++) { ed.relayout(); s.enter(); s.typeText('새 문단 ' + i + ' new words'); }
   ed.relayout();
 }
 
@@ -52,6 +52,10 @@ const CASES = [
   { name: 'HWPX body', file: 'hwpx/hwpxlib__multipara.hwpx', at: (ed) => ed.pages[0].lines[2].para },
   { name: 'HWP table cell', file: 'hwp/hwplib__merging-cell.hwp', at: firstCellPara },
   { name: 'HWP text box', file: 'hwp/pyhwp__textbox.hwp', at: firstBoxPara },
+  // Pushes a balanced column set onto the next page.
+  // (The reader below places a later column set from its own estimate of
+  // the set's top: only the pages are compared.)
+  { name: 'HWP balanced columns', file: 'hwp/pyhwp__multicolumns-layout.hwp', at: (ed) => ed.pages[0].lines[0].para, count: 12, pagesOnly: true },
 ];
 
 for (const c of CASES) {
@@ -59,7 +63,7 @@ for (const c of CASES) {
     const ed = await openDocument(readFileSync(new URL(c.file, CORPUS)), c.file);
     const para = c.at(ed);
     assert.ok(para, 'a paragraph to type in');
-    await typeParagraphs(ed, para);
+    await typeParagraphs(ed, para, c.count);
     const shown = drawn(ed);
     for (const fmt of ['hwp', 'hwpx']) {
       const bytes = fmt === 'hwp' ? await ed.exportHwp() : await ed.exportHwpx();
@@ -75,7 +79,8 @@ for (const c of CASES) {
       assert.equal(stored.pages, ed.pageCount, 'stored page count');
       const mine = ed.pages.flatMap((pg, i) => pg.lines.filter((pl) => pl.vy !== undefined)
         .map((pl) => [i, pl.y + pl.lay.lines[pl.li].baseline]));
-      assert.deepEqual(stored.lines.map(([pg, y]) => [pg, y]), mine);
+      const only = (rows) => (c.pagesOnly ? rows.map(([pg]) => pg) : rows);
+      assert.deepEqual(only(stored.lines.map(([pg, y]) => [pg, y])), only(mine));
     }
   });
 }
