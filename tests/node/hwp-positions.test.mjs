@@ -25,7 +25,7 @@ const BASELINE_IN_BOX = 0.92 / 1.15;
 
 /** Per page [{w (normalised word), base (pt)}] of a PDF. */
 function pdfPages(file) {
-  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28 });
+  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
   return xml.split('<page ').slice(1).map((pg) => [...pg.matchAll(/<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)]
     .map((m) => ({ w: words(m[3].replace(/&amp;/g, '&').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"'))[0] || '', base: Number(m[1]) + BASELINE_IN_BOX * (Number(m[2]) - Number(m[1])) })));
 }
