@@ -115,7 +115,7 @@ export class Editor {
 
   async exportHwpx() {
     if (!this.exporters.hwpx) throw new Error('Saving as HWPX is not available.');
-    return this.exporters.hwpx(this.doc);
+    return this.withLaidSegments(() => this.exporters.hwpx(this.doc));
   }
 
   async exportHwp() {

@@ -54,8 +54,9 @@ const CASES = [
   { name: 'HWP text box', file: 'hwp/pyhwp__textbox.hwp', at: firstBoxPara },
   // Pushes a balanced column set onto the next page.
   // (The reader below places a later column set from its own estimate of
-  // the set's top: only the pages are compared.)
-  { name: 'HWP balanced columns', file: 'hwp/pyhwp__multicolumns-layout.hwp', at: (ed) => ed.pages[0].lines[0].para, count: 12, pagesOnly: true },
+  // the set's top: only the pages are compared, and only for HWP, as it
+  // counts one page too many for this document's HWPX even unedited.)
+  { name: 'HWP balanced columns', file: 'hwp/pyhwp__multicolumns-layout.hwp', at: (ed) => ed.pages[0].lines[0].para, count: 12, pagesOnly: true, stored: ['hwp'] },
 ];
 
 for (const c of CASES) {
@@ -70,17 +71,17 @@ for (const c of CASES) {
       const again = await openDocument(bytes, 'saved.' + fmt);
       assert.equal(again.pageCount, ed.pageCount, `${fmt}: page count`);
       assert.deepEqual(drawn(again), shown, `${fmt}: drawn text and places`);
-      if (fmt !== 'hwp') continue;
+      if (c.stored && !c.stored.includes(fmt)) continue;
       // The stored layout as another reader sees it: the body lines' pages
       // and baselines are the editor's.
-      const path = join(tmp, c.name.replace(/\W+/g, '-') + '.hwp');
+      const path = join(tmp, c.name.replace(/\W+/g, '-') + '.' + fmt);
       writeFileSync(path, bytes);
       const stored = JSON.parse(execFileSync('/usr/bin/python3', [ORACLE, '--lines', path], { encoding: 'utf8' }))[path];
-      assert.equal(stored.pages, ed.pageCount, 'stored page count');
+      assert.equal(stored.pages, ed.pageCount, `${fmt}: stored page count`);
       const mine = ed.pages.flatMap((pg, i) => pg.lines.filter((pl) => pl.vy !== undefined)
         .map((pl) => [i, pl.y + pl.lay.lines[pl.li].baseline]));
       const only = (rows) => (c.pagesOnly ? rows.map(([pg]) => pg) : rows);
-      assert.deepEqual(only(stored.lines.map(([pg, y]) => [pg, y])), only(mine));
+      assert.deepEqual(only(stored.lines.map(([pg, y]) => [pg, y])), only(mine), `${fmt}: stored lines`);
     }
   });
 }

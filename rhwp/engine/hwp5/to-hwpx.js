@@ -44,7 +44,8 @@ class SectionXml {
       if (inner !== null) out += `<hp:run charPrIDRef="${cs}">${inner}</hp:run>`;
     }
     if (!out) out = `<hp:run charPrIDRef="${(p.runs[0] && p.runs[0].charShape) | 0}"/>`;
-    const segs = (p.lineSegs || []).map((s) => el('hp:lineseg', { textpos: s.textpos, vertpos: s.vertpos, vertsize: s.vertsize,
+    // The lines as laid out for an edited or moved paragraph (layout/segments.js).
+    const segs = (p._laidSegs || p.lineSegs || []).map((s) => el('hp:lineseg', { textpos: s.textpos, vertpos: s.vertpos, vertsize: s.vertsize,
       textheight: s.textheight, baseline: s.baseline, spacing: s.spacing, horzpos: s.horzpos, horzsize: s.horzsize, flags: s.flags >>> 0 })).join('');
     return `<hp:p id="0" paraPrIDRef="${p.paraShape | 0}" styleIDRef="${p.style | 0}" pageBreak="${p.pageBreak ? 1 : 0}" columnBreak="${p.columnBreak ? 1 : 0}" merged="0">`
       + out + (segs ? `<hp:linesegarray>${segs}</hp:linesegarray>` : '') + '</hp:p>';

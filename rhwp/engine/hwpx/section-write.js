@@ -118,7 +118,24 @@ class SectionWriter {
       if (el) this.set(el, () => this.para(p));
       return true;
     }
+    // A paragraph an edit moved stores where it now stands (its other bytes as read).
+    const segs = p._laidSegs;
+    const lsa = segs && el.children.find((c) => c.local === 'linesegarray');
+    if (lsa && lsa.children.filter((c) => c.local === 'lineseg').length === segs.length) {
+      this.set(lsa, () => this.lineSegArray(segs, lsa.name));
+      return true;
+    }
     return touched;
+  }
+
+  lineSegArray(segs, name = `${this.hp}linesegarray`) {
+    const hp = this.hp;
+    let out = `<${name}>`;
+    for (const s of segs) {
+      out += `<${hp}lineseg textpos="${s.textpos | 0}" vertpos="${s.vertpos | 0}" vertsize="${s.vertsize | 0}" textheight="${s.textheight | 0}"`
+        + ` baseline="${s.baseline | 0}" spacing="${s.spacing | 0}" horzpos="${s.horzpos | 0}" horzsize="${s.horzsize | 0}" flags="${s.flags >>> 0}"/>`;
+    }
+    return `${out}</${name}>`;
   }
 
   planTable(table) {
@@ -157,14 +174,10 @@ class SectionWriter {
       : `<${hp}p id="0" paraPrIDRef="${attrs.paraPrIDRef}" styleIDRef="${attrs.styleIDRef}" pageBreak="${p.pageBreak ? 1 : 0}" columnBreak="${p.columnBreak ? 1 : 0}" merged="0">`;
     out += this.runs(p.runs);
     if (el) for (const x of p.src.extra || []) out += this.emit(x);
-    if (p.lineSegs && p.lineSegs.length) {
-      out += `<${hp}linesegarray>`;
-      for (const s of p.lineSegs) {
-        out += `<${hp}lineseg textpos="${s.textpos | 0}" vertpos="${s.vertpos | 0}" vertsize="${s.vertsize | 0}" textheight="${s.textheight | 0}"`
-          + ` baseline="${s.baseline | 0}" spacing="${s.spacing | 0}" horzpos="${s.horzpos | 0}" horzsize="${s.horzsize | 0}" flags="${s.flags >>> 0}"/>`;
-      }
-      out += `</${hp}linesegarray>`;
-    }
+    // The lines the editor laid the paragraph out in (set for the save, see
+    // layout/segments.js), else those stored.
+    const segs = p._laidSegs && p._laidSegs.length ? p._laidSegs : p.lineSegs;
+    if (segs && segs.length) out += this.lineSegArray(segs);
     return `${out}</${el ? el.name : `${hp}p`}>`;
   }
 
