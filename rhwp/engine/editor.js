@@ -138,7 +138,8 @@ export class Editor {
     try {
       return await save();
     } finally {
-      for (const p of segs.keys()) delete p._laidSegs;
+      // (A save begun meanwhile keeps the segments it set.)
+      for (const [p, s] of segs) if (p._laidSegs === s) delete p._laidSegs;
     }
   }
 

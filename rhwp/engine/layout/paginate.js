@@ -28,7 +28,8 @@ export function bodyBox(section) {
 
 /**
  * Pages of one section. Each page: {section, width, height, body, lines:
- * [{para, lay, li, x, y}] with absolute HWPUNIT positions, separators:
+ * [{para, lay, li, x, y, vy}] with absolute HWPUNIT positions (vy: from
+ * the column area's origin, as line segments store it), separators:
  * [{x, y1, y2, line}] the lines between its columns, footnotes (see
  * footnoteTracker), endNoteLine: {x, y, width} above the first endnote}.
  * `ctx` is {doc, fonts, cache}; `endNotes` the notes whose paragraphs

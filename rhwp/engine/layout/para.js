@@ -54,7 +54,8 @@ function firstSize(doc, para) {
  * is {start, end, x: Int32Array positions (one per unit in the line, plus
  * the end), left, fit (≤ 1: the share of their widths the units take when a
  * stored line is narrowed to its segment), vertpos, vertsize, baseline,
- * spacing, stored}.
+ * spacing, stored, textheight, hx, hw (the line's box as a line segment
+ * stores it: horzpos and horzsize)}.
  * `vertpos` is relative to the paragraph's first line (0) — the caller
  * places the paragraph; `stored` tells that breaks came from the file.
  */
@@ -193,8 +194,8 @@ export function layoutPara(ctx, para, width) {
       baseline: seg && seg.baseline > 0 ? seg.baseline : m.baseline,
       spacing: seg ? seg.spacing | 0 : m.spacing,
       storedVert: seg ? seg.vertpos : null,
-      // The segment box a saved file stores for the line (horzpos/horzsize).
       textheight: seg ? seg.textheight | 0 : m.textheight,
+      // The segment box a saved file stores for the line (horzpos/horzsize).
       hx: box.stored ? box.x : left,
       hw: box.stored ? box.w : Math.max(1, width - left - right),
     };
