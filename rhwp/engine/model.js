@@ -162,6 +162,15 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  * @property {string} fillArea    'PAPER' | 'PAGE' | 'BORDER'
  * @property {Margin} offset
  *
+ * @typedef {object} MasterPage
+ * @property {'BOTH'|'EVEN'|'ODD'|'LAST_PAGE'|'OPTIONAL_PAGE'} type
+ * @property {Para[]} paras
+ * @property {number} textWidth  HWPUNIT; 0: the body width
+ * @property {number} textHeight
+ * @property {number} [pageNumber]  the page an OPTIONAL_PAGE one shows on
+ * @property {boolean} [duplicate]  false: replaces the master pages below it on its pages
+ * @property {boolean} [front]  drawn in front of the body text
+ *
  * @typedef {object} Section
  * @property {PageSetup} page
  * @property {Para[]} paras
@@ -171,8 +180,10 @@ export const HWPUNIT_PER_MM = 7200 / 25.4;
  *           pos 'BOTTOM_CENTER' | 'TOP_LEFT' | ... | 'NONE'; format 'DIGIT' | 'ROMAN_SMALL' | ...
  * @property {number} startPageNumber  0: continue from the previous section
  * @property {ColumnDef} columns  the first column definition (later ones: CtrlRun.columns)
- * @property {{header:boolean, footer:boolean, pageNumber:boolean}} [hideFirst]
- *           header, footer or page number left off the section's first page
+ * @property {{header:boolean, footer:boolean, pageNumber:boolean, masterPage?:boolean}} [hideFirst]
+ *           header, footer, page number or master pages left off the section's first page
+ * @property {MasterPage[]} [masterPages]  page-wide content drawn behind the body (read for
+ *           drawing; the writers keep the stored parts)
  * @property {PageBorder[]} [pageBorders]
  * @property {{border:string, fill:string}} [pageBorderShow]  'SHOW_ALL' | 'HIDE_FIRST' | 'SHOW_FIRST'
  * @property {number} [outlineShape]  numbering id of the outline paragraphs (0: the first)

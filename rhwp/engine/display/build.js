@@ -206,13 +206,16 @@ export function buildPage(ctx, page) {
   const frame = [];
   emitPageBorder(frame, page, (id) => borderFillOf(ctx.doc, id));
   ctx.layers = { behind: [], front: [] };
+  // Master pages lie behind the body (or in front when stored so); their lines take no caret.
+  const masters = [];
+  for (const { mp, block } of page.masters || []) emitBlock(ctx, mp.front ? ctx.layers.front : masters, [], block, page.body.x, page.body.y, 0, { master: mp });
   if (page.header) { const o = headerFooterOrigin(page, page.header, 'header'); emitBlock(ctx, out, hits, page.header.block, o.x, o.y, 0, { hf: page.header.hf }); }
   emitColumnSeparators(out, page);
   for (const pl of page.lines) emitLine(ctx, out, hits, pl, 0, 0, 0, undefined);
   emitPageNotes(page, out, (block, x, y, where) => emitBlock(ctx, out, hits, block, x, y, 0, where));
   if (page.footer) { const o = headerFooterOrigin(page, page.footer, 'footer'); emitBlock(ctx, out, hits, page.footer.block, o.x, o.y, 0, { hf: page.footer.hf }); }
   emitPageNumber(ctx, out, page);
-  const items = frame.length || ctx.layers.behind.length || ctx.layers.front.length ? [...frame, ...ctx.layers.behind, ...out, ...ctx.layers.front] : out;
+  const items = frame.length || masters.length || ctx.layers.behind.length || ctx.layers.front.length ? [...frame, ...masters, ...ctx.layers.behind, ...out, ...ctx.layers.front] : out;
   ctx.layers = null;
   return { width: Math.round(page.width * PX), height: Math.round(page.height * PX), items, hits };
 }

@@ -48,7 +48,7 @@ function commonBody(name, obj, kind) {
 function sectionProps(section) {
   const h = section.hideFirst || {};
   const show = section.pageBorderShow || {};
-  return (h.header ? 1 : 0) | (h.footer ? 2 : 0) | (h.pageNumber ? 0x20 : 0)
+  return (h.header ? 1 : 0) | (h.footer ? 2 : 0) | (h.masterPage ? 4 : 0) | (h.pageNumber ? 0x20 : 0)
     | (show.border === 'HIDE_FIRST' ? 8 : 0) | (show.fill === 'HIDE_FIRST' ? 0x10 : 0)
     | (show.border === 'SHOW_FIRST' ? 0x100 : 0) | (show.fill === 'SHOW_FIRST' ? 0x200 : 0);
 }

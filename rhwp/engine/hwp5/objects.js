@@ -182,7 +182,7 @@ export function readSectionDef(node) {
   const startPageNumber = r.u16();
   // What the section's first page leaves off; border and fill may instead
   // be shown on the first page only.
-  const hideFirst = { header: !!(props & 1), footer: !!(props & 2), pageNumber: !!(props & 0x20) };
+  const hideFirst = { header: !!(props & 1), footer: !!(props & 2), pageNumber: !!(props & 0x20), masterPage: !!(props & 4) };
   const show = (hide, firstOnly) => (firstOnly ? 'SHOW_FIRST' : hide ? 'HIDE_FIRST' : 'SHOW_ALL');
   const pageBorderShow = { border: show(props & 8, props & 0x100), fill: show(props & 0x10, props & 0x200) };
   // Page borders and backgrounds: both pages, even pages, odd pages.
@@ -204,7 +204,29 @@ export function readSectionDef(node) {
     if (landscape && width < height) [width, height] = [height, width];
     page = { width, height, landscape, margin };
   }
-  return { page, startPageNumber, outlineShape, hideFirst, pageBorderShow, pageBorders };
+  return { page, startPageNumber, outlineShape, hideFirst, pageBorderShow, pageBorders, masterPages: readMasterPages(node, props) };
+}
+
+// The top three flag bits say which master pages the definition's lists
+// are, in the order both, even, odd (the order of its page borders); a
+// file without those flags stores them in that order.
+const MASTER_TYPES = ['BOTH', 'EVEN', 'ODD'];
+
+/** A master page list (LIST_HEADER + paragraphs) as {type, paras, textWidth, textHeight}. */
+export function masterPageOf(owner, type) {
+  let textWidth = 0; let textHeight = 0;
+  if (owner.listHeader && owner.listHeader.body.length >= 16) {
+    const r = new Reader(owner.listHeader.body, 8);
+    textWidth = r.u32();
+    textHeight = r.u32();
+  }
+  return { type, paras: owner.paras, textWidth, textHeight };
+}
+
+function readMasterPages(node, props) {
+  const flagged = MASTER_TYPES.filter((_, i) => props & (1 << (29 + i)));
+  const types = flagged.length === node.lists.length ? flagged : MASTER_TYPES;
+  return node.lists.slice(0, 3).map((owner, i) => masterPageOf(owner, types[i]));
 }
 
 /** Page hiding control: what the page that holds it leaves off. */

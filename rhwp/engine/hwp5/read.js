@@ -8,7 +8,7 @@ import { readRecords, TAG } from './records.js';
 import { parseDocInfo, binStreamName } from './docinfo.js';
 import { parseParaList } from './section.js';
 import { readHwp5Numbering } from './numbering-read.js';
-import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber, readPageHiding, readNewNumber } from './objects.js';
+import { readTable, readPicture, readSectionDef, readColumns, readHeaderFooter, readPageNumber, readPageHiding, readNewNumber, masterPageOf } from './objects.js';
 import { readEmbedded } from './embeds.js';
 import { readShape } from './shapes.js';
 import { readNoteShapes, readNote, readAutoNum } from './notes.js';
@@ -102,6 +102,8 @@ export function readHwp5(bytes) {
     const ctx = sectionContext(section, warnings, (id) => oleKind(cfb, header, info, id));
     const { paras, next } = wrap(() => parseParaList(recs, 0, recs.length ? recs[0].level : 0, ctx, 0));
     if (next < recs.length) warnings.push(path + ': ' + (recs.length - next) + ' trailing records kept as they are');
+    const lastPage = paras.length ? trailingMasterPage(paras[paras.length - 1].src.own, ctx) : null;
+    if (lastPage) (section.masterPages || (section.masterPages = [])).push(lastPage);
     section.paras = paras;
     section.src = { path, trailing: recs.slice(next) };
     doc.sections.push(section);
@@ -142,6 +144,26 @@ function oleKind(cfb, header, info, binId) {
   }
 }
 
+/**
+ * A paragraph list after the text of a section's last paragraph (among that
+ * paragraph's own records): the section's master page for its last page.
+ * Read for drawing only; the writer keeps these records as stored.
+ */
+function trailingMasterPage(recs, ctx) {
+  const i = recs.findIndex((r) => r.tag === TAG.LIST_HEADER);
+  if (i < 0) return null;
+  const lh = recs[i];
+  const first = recs[i + 1];
+  if (!lh || lh.tag !== TAG.LIST_HEADER || !first || first.tag !== TAG.PARA_HEADER || first.level !== lh.level) return null;
+  try {
+    const { paras, next } = parseParaList(recs, i + 1, first.level, ctx, 1);
+    if (next !== recs.length) return null;
+    return masterPageOf({ paras, listHeader: lh }, 'LAST_PAGE');
+  } catch {
+    return null;
+  }
+}
+
 function sectionContext(section, warnings, oleKindOf) {
   let haveColumns = false;
   return {
@@ -159,6 +181,7 @@ function sectionContext(section, warnings, oleKindOf) {
           section.pageBorderShow = def.pageBorderShow;
           section.pageBorders = def.pageBorders;
           section.outlineShape = def.outlineShape;
+          section.masterPages = def.masterPages;
           if (!section.notes) section.notes = readNoteShapes(node);
           break;
         }

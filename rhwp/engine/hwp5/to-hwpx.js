@@ -110,7 +110,7 @@ class SectionXml {
       outlineShapeIDRef: 0, memoShapeIDRef: 0, textVerticalWidthHead: 0, masterPageCnt: 0 },
     el('hp:grid', { lineGrid: 0, charGrid: 0, wonggojiFormat: 0 })
       + el('hp:startNum', { pageStartsOn: 'BOTH', page: s.startPageNumber | 0, pic: 0, tbl: 0, equation: 0 })
-      + el('hp:visibility', { hideFirstHeader: hide.header ? 1 : 0, hideFirstFooter: hide.footer ? 1 : 0, hideFirstMasterPage: 0,
+      + el('hp:visibility', { hideFirstHeader: hide.header ? 1 : 0, hideFirstFooter: hide.footer ? 1 : 0, hideFirstMasterPage: hide.masterPage ? 1 : 0,
         border: show.border || 'SHOW_ALL', fill: show.fill || 'SHOW_ALL', hideFirstPageNum: hide.pageNumber ? 1 : 0, hideFirstEmptyLine: 0, showLineNumber: 0 })
       + el('hp:lineNumberShape', { restartType: 0, countBy: 0, distance: 0, startNumber: 0 })
       + el('hp:pagePr', { landscape: p.landscape ? 'NARROWLY' : 'WIDELY', width: upright[0], height: upright[1], gutterType: 'LEFT_ONLY' },

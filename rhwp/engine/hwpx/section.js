@@ -57,6 +57,7 @@ function readSecPr(el, section) {
   if (vis) {
     section.hideFirst = {
       header: boolAttr(vis, 'hideFirstHeader'), footer: boolAttr(vis, 'hideFirstFooter'), pageNumber: boolAttr(vis, 'hideFirstPageNum'),
+      masterPage: boolAttr(vis, 'hideFirstMasterPage'),
     };
     section.pageBorderShow = { border: strAttr(vis, 'border', 'SHOW_ALL'), fill: strAttr(vis, 'fill', 'SHOW_ALL') };
   }

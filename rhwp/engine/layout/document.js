@@ -7,6 +7,7 @@ import { paginateSection, headerFooterBlocks } from './paginate.js';
 import { pageControls, placesPageNumbers, stillInEffect } from './page-controls.js';
 import { assignHeads } from './numbering.js';
 import { endNotesAfter, resetNotes } from './notes.js';
+import { masterPagesFor } from './master-pages.js';
 
 export function createLayoutContext(doc, fonts) {
   return { doc, fonts, cache: new WeakMap() };
@@ -60,6 +61,7 @@ export function layoutDocument(ctx) {
       page.header = ctl.hide.header ? null : pickHF(hf.headers, page, i, number);
       page.footer = ctl.hide.footer ? null : pickHF(hf.footers, page, i, number);
       page.hfWidth = hf.width;
+      page.masters = masterPagesFor(ctx, section, i, sp.length, number, ctl.hide);
       pages.push(page);
       number++;
     });

@@ -17,7 +17,7 @@ function startingParas(page) {
  */
 export function pageControls(section, page, i) {
   const first = i === 0 && section.hideFirst ? section.hideFirst : {};
-  const hide = { header: !!first.header, footer: !!first.footer, pageNumber: !!first.pageNumber, border: false, fill: false };
+  const hide = { header: !!first.header, footer: !!first.footer, pageNumber: !!first.pageNumber, border: false, fill: false, masterPage: !!first.masterPage };
   const show = section.pageBorderShow || {};
   if (show.border === 'HIDE_FIRST' && i === 0) hide.border = true;
   if (show.border === 'SHOW_FIRST' && i > 0) hide.border = true;
