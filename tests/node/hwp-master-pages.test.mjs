@@ -4,12 +4,18 @@
 
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import JSZip from 'jszip';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { readCfb } from '../../rhwp/engine/shared/cfb.js';
 import { readHwp5, exportHwp } from '../../rhwp/engine/hwp5/index.js';
+import { setZip, readHwpx, exportHwpx } from '../../rhwp/engine/hwpx/index.js';
+import { openDocument } from '../../rhwp/engine/index.js';
+import { markChanged } from '../../rhwp/engine/model.js';
+import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { documentPdf, pdfText } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
@@ -17,6 +23,8 @@ const CORPUS = resolve(dirname(fileURLToPath(import.meta.url)), '../../../shared
 const ETC = join(CORPUS, 'hwp/hwplib__basic__etc.hwp');
 const tmp = mkdtempSync(join(tmpdir(), 'orvel-master-'));
 after(() => rmSync(tmp, { recursive: true, force: true }));
+
+setZip(JSZip);
 
 const texts = (dl) => dl.items.filter((t) => t.t === 'text').map((t) => t.text);
 
@@ -37,4 +45,66 @@ test('HWP: a document with master pages saves unchanged byte for byte', () => {
   const before = readCfb(bytes);
   const after = readCfb(exportHwp(readHwp5(bytes).value));
   for (const path of before.streams()) assert.deepEqual(after.get(path), before.get(path), path);
+});
+
+// An HWPX document of two pages whose section names master pages for both,
+// odd and even pages and its last page, each in its own part.
+async function masterFixture({ hideFirst = false } = {}) {
+  const zip = await JSZip.loadAsync(readFileSync(join(CORPUS, 'hwpx/hwpxlib__blank.hwpx')));
+  const NS = 'xmlns:hm="http://www.hancom.co.kr/hwpml/2011/master-page" xmlns:hp="http://www.hancom.co.kr/hwpml/2011/paragraph"';
+  const para = (t) => '<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">'
+    + (t ? '<hp:t>' + t + '</hp:t>' : '') + '</hp:run></hp:p>';
+  // Each master page's word on its own line, below the body's first line.
+  const masters = [['BOTH', '양쪽바탕', 3], ['ODD', '홀수바탕', 5], ['EVEN', '짝수바탕', 7], ['LAST_PAGE', '끝쪽바탕', 9]];
+  masters.forEach(([type, word, lead], i) => {
+    zip.file('Contents/masterpage' + i + '.xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>'
+      + '<hm:masterPage ' + NS + ' id="masterpage' + i + '" type="' + type + '" pageNumber="0" pageDuplicate="1" pageFront="0">'
+      + '<hp:subList id="" textDirection="HORIZONTAL" lineWrap="BREAK" vertAlign="TOP" linkListIDRef="0" linkListNextIDRef="0" textWidth="42520" textHeight="65764" hasTextRef="0" hasNumRef="0">'
+      + para('').repeat(lead) + para(word) + '</hp:subList></hm:masterPage>');
+  });
+  let hpf = await zip.file('Contents/content.hpf').async('string');
+  hpf = hpf.replace('</opf:manifest>', masters.map((_, i) => '<opf:item id="masterpage' + i + '" href="Contents/masterpage' + i + '.xml" media-type="application/xml"/>').join('') + '</opf:manifest>');
+  zip.file('Contents/content.hpf', hpf);
+  let sec = await zip.file('Contents/section0.xml').async('string');
+  sec = sec.replace('masterPageCnt="0"', 'masterPageCnt="4"')
+    .replace('hideFirstMasterPage="0"', 'hideFirstMasterPage="' + (hideFirst ? 1 : 0) + '"')
+    .replace('</hp:secPr>', masters.map((_, i) => '<hp:masterPage idRef="masterpage' + i + '"/>').join('') + '</hp:secPr>')
+    .replace('<hp:t/>', '<hp:t>본문하나</hp:t>')
+    .replace('</hs:sec>', para('본문둘').replace('pageBreak="0"', 'pageBreak="1"') + '</hs:sec>');
+  zip.file('Contents/section0.xml', sec);
+  return new Uint8Array(await zip.generateAsync({ type: 'uint8array' }));
+}
+
+const pageWords = (file, page) => execFileSync('pdftotext', ['-f', String(page), '-l', String(page), '-enc', 'UTF-8', file, '-'], { encoding: 'utf8' }).split(/\s+/).filter(Boolean);
+
+test('HWPX: master pages show on the pages they apply to, behind the body, in the PDF', async () => {
+  const rows = [
+    // hide first, per page: the words drawn, in drawing order
+    [false, [['양쪽바탕', '홀수바탕', '본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]],
+    [true, [['본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]],
+  ];
+  for (const [hideFirst, expected] of rows) {
+    const ed = await openDocument(await masterFixture({ hideFirst }), 'masters.hwpx');
+    assert.equal(ed.pageCount, 2);
+    const got = [0, 1].map((i) => texts(ed.displayList(i)).filter((t) => /\S/.test(t)));
+    assert.deepEqual(got, expected, 'hide first ' + hideFirst);
+    const file = join(tmp, 'masters-' + hideFirst + '.pdf');
+    writeFileSync(file, (await svgPagesPdf([0, 1].map((i) => ed.pageSvg(i)), { fontDir: webFontDir(), localFonts: null })).bytes);
+    for (const i of [0, 1]) assert.deepEqual(pageWords(file, i + 1).sort(), expected[i].slice().sort(), 'PDF page ' + (i + 1));
+  }
+});
+
+test('HWPX: the master page parts save as stored, unedited and after a body edit', async () => {
+  const bytes = await masterFixture();
+  const { value: doc } = await readHwpx(bytes);
+  const parts = async (b) => { const z = await JSZip.loadAsync(b); const out = {}; for (const n of Object.keys(z.files)) if (!z.files[n].dir) out[n] = Buffer.from(await z.file(n).async('uint8array')).toString('hex'); return out; };
+  const original = await parts(bytes);
+  assert.deepEqual(await parts(await exportHwpx(doc)), original);
+  const run = doc.sections[0].paras[0].runs.find((r) => r.type === 'text' && r.text);
+  run.text = '바뀐본문';
+  markChanged(doc, doc.sections[0].paras[0]);
+  const edited = await parts(await exportHwpx(doc));
+  for (const n of Object.keys(original)) if (n !== 'Contents/section0.xml') assert.equal(edited[n], original[n], n);
+  const { value: again } = await readHwpx(await exportHwpx(doc));
+  assert.deepEqual(again.sections[0].masterPages.map((m) => m.type), ['BOTH', 'ODD', 'EVEN', 'LAST_PAGE']);
 });

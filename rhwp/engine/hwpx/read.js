@@ -7,6 +7,7 @@ import { openZip, HwpxError } from './zip.js';
 import { parseXml, child, childrenNamed, strAttr, ownText } from '../shared/xml.js';
 import { readHeader } from './header.js';
 import { readSection } from './section.js';
+import { readMasterPages } from './master-pages.js';
 
 export const HWPX_MIMETYPE = 'application/hwp+zip';
 
@@ -161,6 +162,8 @@ export async function readHwpx(bytes, opts = {}) {
     doc.sections.push(readSection(part.root, doc, warnings));
     sectionParts.push({ name, src: text, root: part.root, prolog: part.prolog });
   }
+
+  await readMasterPages(doc, items, async (href) => (pkg.has(href) ? parsePart(await pkg.text(href), href) : null), warnings);
 
   doc.source = {
     kind: 'hwpx',

@@ -32,6 +32,8 @@ export const SPECIAL_CHARS = Object.freeze({ nbSpace: '\u00A0', fwSpace: '\u2007
 
 /** Page setup from hp:secPr. The stored width/height are those of the sheet upright; NARROWLY turns it. */
 function readSecPr(el, section) {
+  const masters = childrenNamed(el, 'masterPage').map((m) => strAttr(m, 'idRef')).filter(Boolean);
+  if (masters.length) section.masterPageRefs = masters.slice(0, 8);
   const pagePr = child(el, 'pagePr');
   if (pagePr) {
     const w = intAttr(pagePr, 'width', 59528);
@@ -367,6 +369,16 @@ class Reader {
       src: { el },
     };
   }
+}
+
+/**
+ * The paragraphs of a master page part's list (hm:masterPage > hp:subList),
+ * read like any other paragraph list; the part itself stays as stored.
+ */
+export function readListParas(list, doc, warnings, section) {
+  const r = new Reader(doc, warnings);
+  r.section = section;
+  return r.paras(list, 1);
 }
 
 /**

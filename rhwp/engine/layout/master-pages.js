@@ -6,8 +6,8 @@
 // Which show on a page: none on a page that hides them (a page hiding
 // control, or the first page when the section hides its master page there);
 // else the one for both pages, then the one for the page's parity and the
-// last-page or chosen-page one on top of it (one stored as not overlapping,
-// pageDuplicate="0", replaces those below it).
+// last-page or chosen-page one on top of it (a last-page or chosen-page one
+// stored as not overlapping, pageDuplicate="0", replaces those below it).
 
 import { placeBlock } from './flow.js';
 
@@ -37,14 +37,14 @@ export function masterPagesFor(ctx, section, i, count, number, hide) {
   if (hide && hide.masterPage) return [];
   if (i === 0 && section.hideFirst && section.hideFirst.masterPage) return [];
   let out = [];
-  const add = (item) => { if (item.mp.duplicate === false) out = []; out.push(item); };
+  const add = (item, own) => { if (own && item.mp.duplicate === false) out = []; out.push(item); };
   const all = masterBlocks(ctx, section);
   const parity = number % 2 === 0 ? 'EVEN' : 'ODD';
   for (const item of all) if (item.mp.type === 'BOTH') add(item);
   for (const item of all) if (item.mp.type === parity) add(item);
   for (const item of all) {
-    if (item.mp.type === 'LAST_PAGE' && i === count - 1) add(item);
-    else if (item.mp.type === 'OPTIONAL_PAGE' && item.mp.pageNumber === number) add(item);
+    if (item.mp.type === 'LAST_PAGE' && i === count - 1) add(item, true);
+    else if (item.mp.type === 'OPTIONAL_PAGE' && item.mp.pageNumber === number) add(item, true);
   }
   return out;
 }
