@@ -14,7 +14,8 @@ import { readCfb } from '../../rhwp/engine/shared/cfb.js';
 import { readHwp5, exportHwp } from '../../rhwp/engine/hwp5/index.js';
 import { setZip, readHwpx, exportHwpx } from '../../rhwp/engine/hwpx/index.js';
 import { openDocument } from '../../rhwp/engine/index.js';
-import { markChanged } from '../../rhwp/engine/model.js';
+import { markChanged, paraText } from '../../rhwp/engine/model.js';
+import { Session } from '../../rhwp/engine/edit/session.js';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { documentPdf, pdfText } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
@@ -45,6 +46,20 @@ test('HWP: a document with master pages saves unchanged byte for byte', () => {
   const before = readCfb(bytes);
   const after = readCfb(exportHwp(readHwp5(bytes).value));
   for (const path of before.streams()) assert.deepEqual(after.get(path), before.get(path), path);
+});
+
+test('HWP: a paragraph added at the end keeps the last-page master page after it when saved', async () => {
+  const ed = await openDocument(readFileSync(ETC), 'etc.hwp');
+  const s = new Session(ed);
+  const last = ed.doc.sections[0].paras.at(-1);
+  s.setCaret({ para: last, off: paraText(last).length });
+  s.enter();
+  s.typeText('새줄');
+  const again = await openDocument(await ed.exportHwp(), 'etc.hwp');
+  assert.deepEqual(again.doc.sections[0].masterPages.map((m) => m.type), ['BOTH', 'ODD', 'LAST_PAGE']);
+  const order = texts(again.displayList(0));
+  assert.deepEqual(order.slice(0, 3), ['A', 'C', 'D']);
+  assert.equal(order.at(-1), '새줄');
 });
 
 // An HWPX document of two pages whose section names master pages for both,

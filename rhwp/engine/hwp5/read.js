@@ -102,10 +102,10 @@ export function readHwp5(bytes) {
     const ctx = sectionContext(section, warnings, (id) => oleKind(cfb, header, info, id));
     const { paras, next } = wrap(() => parseParaList(recs, 0, recs.length ? recs[0].level : 0, ctx, 0));
     if (next < recs.length) warnings.push(path + ': ' + (recs.length - next) + ' trailing records kept as they are');
-    const lastPage = paras.length ? trailingMasterPage(paras[paras.length - 1].src.own, ctx) : null;
-    if (lastPage) (section.masterPages || (section.masterPages = [])).push(lastPage);
+    const lastPage = paras.length ? trailingMasterPage(paras[paras.length - 1], ctx) : null;
+    if (lastPage) (section.masterPages || (section.masterPages = [])).push(lastPage.mp);
     section.paras = paras;
-    section.src = { path, trailing: recs.slice(next) };
+    section.src = { path, trailing: recs.slice(next), lastPageList: lastPage ? lastPage.tail : [] };
     doc.sections.push(section);
     sources.push(section.src);
   }
@@ -145,20 +145,27 @@ function oleKind(cfb, header, info, binId) {
 }
 
 /**
- * A paragraph list after the text of a section's last paragraph (among that
- * paragraph's own records): the section's master page for its last page.
- * Read for drawing only; the writer keeps these records as stored.
+ * A paragraph list after the records of a section's last paragraph: the
+ * section's master page for its last page. Its records leave the
+ * paragraph's (`tail`): the writer puts them after whatever paragraph is
+ * last when it saves, so a paragraph added at the end does not strand them.
  */
-function trailingMasterPage(recs, ctx) {
-  const i = recs.findIndex((r) => r.tag === TAG.LIST_HEADER);
+function trailingMasterPage(para, ctx) {
+  const { own, order } = para.src;
+  const i = own.findIndex((r) => r.tag === TAG.LIST_HEADER);
   if (i < 0) return null;
-  const lh = recs[i];
-  const first = recs[i + 1];
-  if (!lh || lh.tag !== TAG.LIST_HEADER || !first || first.tag !== TAG.PARA_HEADER || first.level !== lh.level) return null;
+  const lh = own[i];
+  const first = own[i + 1];
+  if (!first || first.tag !== TAG.PARA_HEADER || first.level !== lh.level) return null;
+  const tail = own.slice(i);
+  const at = order.length - tail.length;
+  if (at < 0 || tail.some((r, k) => order[at + k] !== r)) return null;
   try {
-    const { paras, next } = parseParaList(recs, i + 1, first.level, ctx, 1);
-    if (next !== recs.length) return null;
-    return masterPageOf({ paras, listHeader: lh }, 'LAST_PAGE');
+    const { paras, next } = parseParaList(own, i + 1, first.level, ctx, 1);
+    if (next !== own.length) return null;
+    own.length = i;
+    order.length = at;
+    return { mp: masterPageOf({ paras, listHeader: lh }, 'LAST_PAGE'), tail };
   } catch {
     return null;
   }

@@ -98,6 +98,8 @@ export function writeDocInfo(doc, info, counts) {
 export function writeSection(section, ctx) {
   const sink = new RecordSink();
   writeParaList(sink, section.paras, 0, ctx);
+  // The last-page master page list follows the last paragraph (at its level + 1 as stored).
+  for (const r of (section.src && section.src.lastPageList) || []) sink.raw(r.raw);
   for (const r of (section.src && section.src.trailing) || []) sink.raw(r.raw);
   return sink.bytes();
 }
