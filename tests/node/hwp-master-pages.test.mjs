@@ -62,6 +62,20 @@ test('HWP: a paragraph added at the end keeps the last-page master page after it
   assert.equal(order.at(-1), '새줄');
 });
 
+test('HWP saved as HWPX keeps its master pages as parts the section names', async () => {
+  const ed = await openDocument(readFileSync(ETC), 'etc.hwp');
+  const out = await ed.exportHwpx();
+  const zip = await JSZip.loadAsync(out);
+  const hpf = await zip.file('Contents/content.hpf').async('string');
+  for (const i of [0, 1, 2]) {
+    assert.ok(zip.file('Contents/masterpage' + i + '.xml'), 'part ' + i);
+    assert.ok(hpf.includes('href="Contents/masterpage' + i + '.xml"'), 'manifest ' + i);
+  }
+  const again = await openDocument(out, 'etc.hwpx');
+  assert.deepEqual(again.doc.sections[0].masterPages.map((m) => m.type), ['BOTH', 'ODD', 'LAST_PAGE']);
+  assert.deepEqual(texts(again.displayList(0)).slice(0, 3), ['A', 'C', 'D']);
+});
+
 // An HWPX document of two pages whose section names master pages for both,
 // odd and even pages and its last page, each in its own part.
 async function masterFixture({ hideFirst = false } = {}) {

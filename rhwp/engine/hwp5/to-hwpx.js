@@ -28,7 +28,17 @@ const szXml = (w, h) => el('hp:sz', { width: w | 0, widthRelTo: 'ABSOLUTE', heig
 
 class SectionXml {
   constructor(doc, section, binNames, warnings) {
-    Object.assign(this, { doc, section, binNames, warnings, headers: 0, footers: 0, ids: 1 });
+    Object.assign(this, { doc, section, binNames, warnings, headers: 0, footers: 0, ids: 1, masterIds: [] });
+  }
+
+  /** The section's master pages as parts: [{id, xml}] (ids from `first` on). */
+  masterParts(first) {
+    return (this.section.masterPages || []).map((mp, i) => {
+      const id = 'masterpage' + (first + i);
+      const sub = el('hp:subList', { id: '', textDirection: 'HORIZONTAL', lineWrap: 'BREAK', vertAlign: 'TOP', linkListIDRef: 0, linkListNextIDRef: 0,
+        textWidth: mp.textWidth | 0, textHeight: mp.textHeight | 0, hasTextRef: 0, hasNumRef: 0 }, this.paras(mp.paras || [], 1));
+      return { id, xml: XML_DECL + `<hm:masterPage ${NS} id="${id}" type="${mp.type}" pageNumber="${mp.pageNumber | 0}" pageDuplicate="${mp.duplicate === false ? 0 : 1}" pageFront="${mp.front ? 1 : 0}">` + sub + '</hm:masterPage>' };
+    });
   }
 
   paras(list, depth = 0) {
@@ -107,7 +117,7 @@ class SectionXml {
     const hide = s.hideFirst || {};
     const show = s.pageBorderShow || {};
     return el('hp:secPr', { id: '', textDirection: 'HORIZONTAL', spaceColumns: 1134, tabStop: 8000, tabStopVal: 4000, tabStopUnit: 'HWPUNIT',
-      outlineShapeIDRef: 0, memoShapeIDRef: 0, textVerticalWidthHead: 0, masterPageCnt: 0 },
+      outlineShapeIDRef: 0, memoShapeIDRef: 0, textVerticalWidthHead: 0, masterPageCnt: this.masterIds.length },
     el('hp:grid', { lineGrid: 0, charGrid: 0, wonggojiFormat: 0 })
       + el('hp:startNum', { pageStartsOn: 'BOTH', page: s.startPageNumber | 0, pic: 0, tbl: 0, equation: 0 })
       + el('hp:visibility', { hideFirstHeader: hide.header ? 1 : 0, hideFirstFooter: hide.footer ? 1 : 0, hideFirstMasterPage: hide.masterPage ? 1 : 0,
@@ -115,7 +125,8 @@ class SectionXml {
       + el('hp:lineNumberShape', { restartType: 0, countBy: 0, distance: 0, startNumber: 0 })
       + el('hp:pagePr', { landscape: p.landscape ? 'NARROWLY' : 'WIDELY', width: upright[0], height: upright[1], gutterType: 'LEFT_ONLY' },
         el('hp:margin', { header: m.header, footer: m.footer, gutter: m.gutter | 0, left: m.left, right: m.right, top: m.top, bottom: m.bottom }))
-      + note('footNotePr', 'footNote') + note('endNotePr', 'endNote') + border('BOTH') + border('EVEN') + border('ODD'));
+      + note('footNotePr', 'footNote') + note('endNotePr', 'endNote') + border('BOTH') + border('EVEN') + border('ODD')
+      + this.masterIds.map((id) => el('hp:masterPage', { idRef: id })).join(''));
   }
 
   table(t, depth) {
@@ -190,13 +201,21 @@ export async function hwp5ToHwpx(doc, opts = {}) {
     binNames.set(key, id);
     binItems.push({ id, href: `BinData/${id}.${ext}`, type: MEDIA[ext] || 'application/octet-stream', bytes: item.bytes });
   }
-  const sections = doc.sections.map((s) => XML_DECL + `<hs:sec ${NS}>` + new SectionXml(doc, s, binNames, warnings).paras(s.paras) + '</hs:sec>');
+  const masters = [];
+  const sections = doc.sections.map((s) => {
+    const sx = new SectionXml(doc, s, binNames, warnings);
+    const parts = sx.masterParts(masters.length);
+    sx.masterIds = parts.map((m) => m.id);
+    masters.push(...parts);
+    return XML_DECL + `<hs:sec ${NS}>` + sx.paras(s.paras) + '</hs:sec>';
+  });
   let preview = '';
   walkParas(doc, (p) => { preview += paraText(p).replace(/\uFFFC/g, '') + '\r\n'; return preview.length > 1000; });
 
   const manifest = [el('opf:item', { id: 'header', href: 'Contents/header.xml', 'media-type': 'application/xml' })]
     .concat(binItems.map((b) => el('opf:item', { id: b.id, href: b.href, 'media-type': b.type, isEmbeded: 1 })))
     .concat(sections.map((_, i) => el('opf:item', { id: 'section' + i, href: `Contents/section${i}.xml`, 'media-type': 'application/xml' })))
+    .concat(masters.map((m) => el('opf:item', { id: m.id, href: `Contents/${m.id}.xml`, 'media-type': 'application/xml' })))
     .concat([el('opf:item', { id: 'settings', href: 'settings.xml', 'media-type': 'application/xml' })]);
   const spine = ['header'].concat(sections.map((_, i) => 'section' + i)).map((id) => el('opf:itemref', { idref: id, linear: 'yes' })).join('');
   const title = (doc.meta && doc.meta.title) || '';
@@ -213,6 +232,7 @@ export async function hwp5ToHwpx(doc, opts = {}) {
   zip.file('version.xml', version, { createFolders: false });
   zip.file('Contents/header.xml', headerXml(doc), { createFolders: false });
   sections.forEach((x, i) => zip.file(`Contents/section${i}.xml`, x, { createFolders: false }));
+  for (const m of masters) zip.file(`Contents/${m.id}.xml`, m.xml, { createFolders: false });
   for (const b of binItems) zip.file(b.href, b.bytes, { createFolders: false });
   zip.file('Contents/content.hpf', hpf, { createFolders: false });
   zip.file('settings.xml', settings, { createFolders: false });
