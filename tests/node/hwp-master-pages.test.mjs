@@ -123,6 +123,14 @@ test('HWPX: master pages show on the pages they apply to, behind the body, in th
   }
 });
 
+test('HWPX saved as HWP keeps its master pages, each on its pages', async () => {
+  const ed = await openDocument(await masterFixture(), 'masters.hwpx');
+  const hwp = await openDocument(await ed.exportHwp(), 'masters.hwp');
+  assert.deepEqual(hwp.doc.sections[0].masterPages.map((m) => m.type), ['BOTH', 'EVEN', 'ODD', 'LAST_PAGE']);
+  assert.deepEqual([0, 1].map((i) => texts(hwp.displayList(i)).filter((t) => /\S/.test(t))),
+    [['양쪽바탕', '홀수바탕', '본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]);
+});
+
 test('HWPX: the master page parts save as stored, unedited and after a body edit', async () => {
   const bytes = await masterFixture();
   const { value: doc } = await readHwpx(bytes);

@@ -61,8 +61,26 @@ function pageBorderBody(e) {
   return new Writer(14).u32(props).u16(o.left | 0).u16(o.right | 0).u16(o.top | 0).u16(o.bottom | 0).u16(e.borderFill | 0).done();
 }
 
+// A master page's list header: paragraph count, text area width and height.
+function masterListHeader(mp) {
+  return new Writer(34).u16((mp.paras || []).length).u32(0).u16(0).u32(mp.textWidth >>> 0).u32(mp.textHeight >>> 0).zeros(18).done();
+}
+
+// The definition's master pages in their stored order (both, even, odd) and
+// the flags naming which of them it holds.
+function sectionMasters(section) {
+  const list = [];
+  let flags = 0;
+  ['BOTH', 'EVEN', 'ODD'].forEach((type, i) => {
+    const mp = (section.masterPages || []).find((m) => m.type === type);
+    if (mp) { list.push(mp); flags |= 1 << (29 + i); }
+  });
+  return { list, flags: flags >>> 0 };
+}
+
 function sectionDefNode(section) {
-  const body = new Writer(40).u32(ctrlId('secd')).u32(sectionProps(section)).u16(1134).u16(0).u16(0).u32(8000).u16(0)
+  const masters = sectionMasters(section);
+  const body = new Writer(40).u32(ctrlId('secd')).u32((sectionProps(section) | masters.flags) >>> 0).u16(1134).u16(0).u16(0).u32(8000).u16(0)
     .u16(section.startPageNumber | 0).u16(0).u16(0).u16(0).u16(0).zeros(6).done();
   const p = section.page;
   const m = p.margin;
@@ -70,12 +88,18 @@ function sectionDefNode(section) {
   const pageDef = new Writer(40).u32(portrait[0]).u32(portrait[1]).u32(m.left).u32(m.right).u32(m.top).u32(m.bottom)
     .u32(m.header).u32(m.footer).u32(m.gutter | 0).u32(p.landscape ? 1 : 0).done();
   const pbf = ['BOTH', 'EVEN', 'ODD'].map((t) => pageBorderBody((section.pageBorders || []).find((e) => e.type === t)));
-  return {
+  const node = {
     id: 'secd', rec: mk(TAG.CTRL_HEADER, 0, body), lists: [],
     items: [mk(TAG.PAGE_DEF, 1, pageDef), mk(TAG.FOOTNOTE_SHAPE, 1, noteShapeBody(noteShape(section, 'footNote'), 'footNote')),
       mk(TAG.FOOTNOTE_SHAPE, 1, noteShapeBody(noteShape(section, 'endNote'), 'endNote')), mk(TAG.PAGE_BORDER_FILL, 1, pbf[0]),
       mk(TAG.PAGE_BORDER_FILL, 1, pbf[1]), mk(TAG.PAGE_BORDER_FILL, 1, pbf[2])],
   };
+  for (const mp of masters.list) {
+    const owner = { paras: mp.paras || [], level: 1 };
+    node.items.push(mk(TAG.LIST_HEADER, 1, masterListHeader(mp)), { owner, key: 'paras' });
+    node.lists.push(owner);
+  }
+  return node;
 }
 
 function lineWidthIndex(width) {
@@ -245,6 +269,12 @@ export function buildHwp(doc, opts = {}) {
     const sink = new RecordSink();
     // The copies keep the segments the layout gave the paragraph for the save.
     writeParaList(sink, paras.map((p) => (p.src && p.src.headRec ? p : { ...p, src: null, changed: true, _laidSegs: p._laidSegs })), 0, ctx);
+    // The last page's master page follows the section's last paragraph.
+    const lastPage = (section.masterPages || []).find((m) => m.type === 'LAST_PAGE');
+    if (lastPage && lastPage.paras && lastPage.paras.length) {
+      sink.rec(TAG.LIST_HEADER, 1, masterListHeader(lastPage));
+      writeParaList(sink, lastPage.paras.map((p) => ({ ...p, src: null, changed: true })), 1, ctx);
+    }
     streams.push({ path: 'BodyText/Section' + i, bytes: deflateRaw(sink.bytes()) });
   });
   binIds.forEach((key, i) => {
