@@ -78,7 +78,7 @@ test('HWP saved as HWPX keeps its master pages as parts the section names', asyn
 
 // An HWPX document of two pages whose section names master pages for both,
 // odd and even pages and its last page, each in its own part.
-async function masterFixture({ hideFirst = false } = {}) {
+async function masterFixture({ hideFirst = false, hideSecond = false } = {}) {
   const zip = await JSZip.loadAsync(readFileSync(join(CORPUS, 'hwpx/hwpxlib__blank.hwpx')));
   const NS = 'xmlns:hm="http://www.hancom.co.kr/hwpml/2011/master-page" xmlns:hp="http://www.hancom.co.kr/hwpml/2011/paragraph"';
   const para = (t) => '<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">'
@@ -99,7 +99,8 @@ async function masterFixture({ hideFirst = false } = {}) {
     .replace('hideFirstMasterPage="0"', 'hideFirstMasterPage="' + (hideFirst ? 1 : 0) + '"')
     .replace('</hp:secPr>', masters.map((_, i) => '<hp:masterPage idRef="masterpage' + i + '"/>').join('') + '</hp:secPr>')
     .replace('<hp:t/>', '<hp:t>본문하나</hp:t>')
-    .replace('</hs:sec>', para('본문둘').replace('pageBreak="0"', 'pageBreak="1"') + '</hs:sec>');
+    .replace('</hs:sec>', para('본문둘').replace('pageBreak="0"', 'pageBreak="1"')
+      .replace('<hp:t>', hideSecond ? '<hp:ctrl><hp:pageHiding hideHeader="0" hideFooter="0" hideMasterPage="1" hideBorder="0" hideFill="0" hidePageNum="0"/></hp:ctrl><hp:t>' : '<hp:t>') + '</hs:sec>');
   zip.file('Contents/section0.xml', sec);
   return new Uint8Array(await zip.generateAsync({ type: 'uint8array' }));
 }
@@ -108,16 +109,18 @@ const pageWords = (file, page) => execFileSync('pdftotext', ['-f', String(page),
 
 test('HWPX: master pages show on the pages they apply to, behind the body, in the PDF', async () => {
   const rows = [
-    // hide first, per page: the words drawn, in drawing order
-    [false, [['양쪽바탕', '홀수바탕', '본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]],
-    [true, [['본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]],
+    // what the section or a page hides, per page: the words drawn, in drawing order
+    [{}, [['양쪽바탕', '홀수바탕', '본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]],
+    [{ hideFirst: true }, [['본문하나'], ['양쪽바탕', '짝수바탕', '끝쪽바탕', '본문둘']]],
+    [{ hideSecond: true }, [['양쪽바탕', '홀수바탕', '본문하나'], ['본문둘']]],
   ];
-  for (const [hideFirst, expected] of rows) {
-    const ed = await openDocument(await masterFixture({ hideFirst }), 'masters.hwpx');
+  for (const [opts, expected] of rows) {
+    const tag = JSON.stringify(opts).replace(/\W/g, '');
+    const ed = await openDocument(await masterFixture(opts), 'masters.hwpx');
     assert.equal(ed.pageCount, 2);
     const got = [0, 1].map((i) => texts(ed.displayList(i)).filter((t) => /\S/.test(t)));
-    assert.deepEqual(got, expected, 'hide first ' + hideFirst);
-    const file = join(tmp, 'masters-' + hideFirst + '.pdf');
+    assert.deepEqual(got, expected, tag);
+    const file = join(tmp, 'masters-' + tag + '.pdf');
     writeFileSync(file, (await svgPagesPdf([0, 1].map((i) => ed.pageSvg(i)), { fontDir: webFontDir(), localFonts: null })).bytes);
     for (const i of [0, 1]) assert.deepEqual(pageWords(file, i + 1).sort(), expected[i].slice().sort(), 'PDF page ' + (i + 1));
   }
