@@ -78,7 +78,7 @@ test('HWP saved as HWPX keeps its master pages as parts the section names', asyn
 
 // An HWPX document of two pages whose section names master pages for both,
 // odd and even pages and its last page, each in its own part.
-async function masterFixture({ hideFirst = false, hideSecond = false } = {}) {
+async function masterFixture({ hideFirst = false, hideSecond = false, manifest = true } = {}) {
   const zip = await JSZip.loadAsync(readFileSync(join(CORPUS, 'hwpx/hwpxlib__blank.hwpx')));
   const NS = 'xmlns:hm="http://www.hancom.co.kr/hwpml/2011/master-page" xmlns:hp="http://www.hancom.co.kr/hwpml/2011/paragraph"';
   const para = (t) => '<hp:p id="0" paraPrIDRef="0" styleIDRef="0" pageBreak="0" columnBreak="0" merged="0"><hp:run charPrIDRef="0">'
@@ -92,7 +92,7 @@ async function masterFixture({ hideFirst = false, hideSecond = false } = {}) {
       + para('').repeat(lead) + para(word) + '</hp:subList></hm:masterPage>');
   });
   let hpf = await zip.file('Contents/content.hpf').async('string');
-  hpf = hpf.replace('</opf:manifest>', masters.map((_, i) => '<opf:item id="masterpage' + i + '" href="Contents/masterpage' + i + '.xml" media-type="application/xml"/>').join('') + '</opf:manifest>');
+  if (manifest) hpf = hpf.replace('</opf:manifest>', masters.map((_, i) => '<opf:item id="masterpage' + i + '" href="Contents/masterpage' + i + '.xml" media-type="application/xml"/>').join('') + '</opf:manifest>');
   zip.file('Contents/content.hpf', hpf);
   let sec = await zip.file('Contents/section0.xml').async('string');
   sec = sec.replace('masterPageCnt="0"', 'masterPageCnt="4"')
@@ -124,6 +124,14 @@ test('HWPX: master pages show on the pages they apply to, behind the body, in th
     writeFileSync(file, (await svgPagesPdf([0, 1].map((i) => ed.pageSvg(i)), { fontDir: webFontDir(), localFonts: null })).bytes);
     for (const i of [0, 1]) assert.deepEqual(pageWords(file, i + 1).sort(), expected[i].slice().sort(), 'PDF page ' + (i + 1));
   }
+});
+
+test('HWPX: a master page part the manifest leaves out is found by its id, a missing one is a warning', async () => {
+  const zip = await JSZip.loadAsync(await masterFixture({ manifest: false }));
+  zip.remove('Contents/masterpage3.xml');
+  const { value: doc, warnings } = await readHwpx(await zip.generateAsync({ type: 'uint8array' }));
+  assert.deepEqual(doc.sections[0].masterPages.map((m) => m.type), ['BOTH', 'ODD', 'EVEN']);
+  assert.ok(warnings.some((w) => /masterpage3/.test(w)));
 });
 
 test('HWPX saved as HWP keeps its master pages, each on its pages', async () => {

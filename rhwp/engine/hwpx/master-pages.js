@@ -20,8 +20,9 @@ export async function readMasterPages(doc, items, load, warnings) {
     if (!refs) continue;
     const list = [];
     for (const id of refs) {
+      // A manifest that forgot the part: the name its id gives.
       const item = items.get(id);
-      const part = item ? await load(item.href) : null;
+      const part = await load(item ? item.href : 'Contents/' + id + '.xml');
       if (!part || part.root.local !== 'masterPage') {
         if (warnings.length < 1000) warnings.push('master page ' + id + ' is missing; not shown');
         continue;
