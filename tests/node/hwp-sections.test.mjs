@@ -18,6 +18,7 @@ import { Session } from '../../rhwp/engine/edit/session.js';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
+import { pageGrey } from './lib/pdf-raster.mjs';
 
 const CORPUS = resolve(dirname(fileURLToPath(import.meta.url)), '../../../shared/corpus');
 const open = (name) => openDocument(readFileSync(resolve(CORPUS, name)), name);
@@ -31,16 +32,6 @@ function pageWords(pdf, page) {
     .map((m) => ({ x0: +m[1], y0: +m[2], x1: +m[3], y1: +m[4], text: m[5] }));
 }
 
-// One page rasterised in grey: {w, h, at(x, y)} with 0 black .. 255 white.
-function pageGrey(pdf, page, dpi) {
-  const out = join(tmp, 'grey');
-  execFileSync('pdftoppm', ['-gray', '-r', String(dpi), '-f', String(page), '-l', String(page), '-singlefile', pdf, out]);
-  const b = readFileSync(out + '.pgm');
-  const head = b.toString('latin1', 0, 64).match(/^P5\s+(\d+)\s+(\d+)\s+255\s/);
-  const [w, h] = [+head[1], +head[2]];
-  const off = head[0].length;
-  return { w, h, at: (x, y) => b[off + y * w + x] };
-}
 
 test('a column definition in a later paragraph starts its own columns below the text before it', async () => {
   const ed = await open('hwp/pyhwp__multicolumns-layout.hwp');
