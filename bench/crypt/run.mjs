@@ -3,16 +3,20 @@
 // plain working copy being ready, which is made behind the first paint)
 // and saved unchanged once that copy is ready (to the moment the shell's
 // save has the encrypted bytes), each beside the same for its decrypted
-// copy; and the decrypt and encrypt steps alone in Node. Run on demand:
+// copy; the decrypt and encrypt steps alone in Node; and Protect with
+// AES-256 (new security handler and the encrypted file, from the decrypted
+// copy) in Node, its first call in a fresh process and warm, beside qpdf
+// doing the same as a whole process. Run on demand:
 // node bench/crypt/run.mjs
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PDFDocument, StandardFonts } from '../../web/vendor/pdf-lib/pdf-lib.esm.min.js';
 import { openPage } from '../../tests/page/lib/harness.mjs';
 import { openableBytes } from '../../web/orvel/crypt/opening.js';
-import { encryptPdf } from '../../web/orvel/crypt/encrypt.js';
+import { encryptPdf, newSecurityR6 } from '../../web/orvel/crypt/encrypt.js';
 
 const DIR = join(tmpdir(), 'orvel-bench-crypt');
 const RUNS = Number(process.env.BENCH_RUNS || 3);
@@ -76,6 +80,28 @@ async function pageRun(file, name) {
   }
 }
 
+const ALLOW = { print: true, modify: true, copy: true, annotate: true, assemble: true };
+// One Protect as the page makes it: a new R6 handler, then the file
+// encrypted with it. → ms.
+async function protectOnce(bytes) {
+  const t = performance.now();
+  const { sec, key } = newSecurityR6('u', 'o', { ...ALLOW });
+  const out = await encryptPdf(bytes, sec, key);
+  if (!out || !out.length) throw new Error('protect made nothing');
+  return performance.now() - t;
+}
+
+// In a fresh process (this script again): the first Protect after the
+// modules are loaded, then `warm` more; prints {first, warm: [...]}.
+if (process.env.BENCH_CRYPT_PROTECT) {
+  const bytes = new Uint8Array(readFileSync(process.env.BENCH_CRYPT_PROTECT));
+  const first = await protectOnce(bytes);
+  const warm = [];
+  for (let i = 0; i < Number(process.env.BENCH_CRYPT_WARM || 3); i++) warm.push(await protectOnce(bytes));
+  process.stdout.write(JSON.stringify({ first, warm }));
+  process.exit(0);
+}
+
 const { enc, plain } = await files();
 console.log(`document: ${PAGES} pages, R6 ${(statSync(enc).size / 1048576).toFixed(1)} MiB, decrypted copy ${(statSync(plain).size / 1048576).toFixed(1)} MiB, ${RUNS} runs`);
 const rows = { enc: { open: [], save: [] }, plain: { open: [], save: [] } };
@@ -101,3 +127,24 @@ const t1 = performance.now();
 await encryptPdf(r.bytes, r.crypt.sec, r.crypt.key);
 const t2 = performance.now();
 console.log(`node: open with the user password (hash, decrypt, rewrite) ${ms(t1 - t0)}; encrypt again ${ms(t2 - t1)}`);
+
+// Protect, AES-256: ours in fresh processes (first call, then warm) and
+// qpdf as a whole process, on the same decrypted copy.
+const firsts = [];
+const warms = [];
+for (let run = 0; run < RUNS; run++) {
+  const r = JSON.parse(execFileSync(process.execPath, [fileURLToPath(import.meta.url)], {
+    env: { ...process.env, BENCH_CRYPT_PROTECT: plain, BENCH_CRYPT_WARM: String(RUNS) }, encoding: 'utf8',
+  }));
+  firsts.push(r.first);
+  warms.push(...r.warm);
+}
+const qpdfRuns = [];
+const qOut = join(DIR, 'qpdf-protected.pdf');
+for (let run = 0; run < RUNS; run++) {
+  const t = performance.now();
+  execFileSync('qpdf', ['--encrypt', 'u', 'o', '256', '--', plain, qOut], { stdio: 'ignore' });
+  qpdfRuns.push(performance.now() - t);
+}
+const q = median(qpdfRuns);
+console.log(`protect AES-256 (node, median of ${RUNS} processes): first call in a process ${ms(median(firsts))} = ${(median(firsts) / q).toFixed(2)}× qpdf; warm ${ms(median(warms))} = ${(median(warms) / q).toFixed(2)}× qpdf; qpdf --encrypt 256 (whole process) ${ms(q)}`);
