@@ -1,17 +1,27 @@
 // Page benchmark: first page painted, renderer memory while scrolling a
 // 2,000-page document at 150 %, thumbnails, zoom repaint and a 110 MB photo
 // PDF, for Orvel's page and, side by side, pdf.js's own viewer component.
+// BENCH_ENGINE picks where Orvel's page runs: "chromium" (Debian's headless
+// Chromium, with pdf.js's viewer beside it), "shell" (the real build/orvel,
+// or ORVEL_BIN, under Xvfb over DevTools, its renderer's memory read from
+// /proc) or "both" (the default: the two engines in columns side by side).
 // Run on demand: node bench/page/run.mjs   (BENCH_PAGES=300 for a quick run)
 import { readFileSync, readdirSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../tests/page/lib/harness.mjs';
 import { textPdf, photoPdf, sizeMB } from './make-fixtures.mjs';
 import { openTimed } from './open-timed.mjs';
 import { zoomStep } from './zoom-step.mjs';
+import { startOrvel } from '../../tests/e2e/lib/orvel.mjs';
+import { rendererRss } from '../../tests/e2e/lib/renderers.mjs';
 
 const here = (p) => fileURLToPath(new URL(p, import.meta.url));
 const PAGES = Number(process.env.BENCH_PAGES || 2000);
+const ENGINE = process.env.BENCH_ENGINE || 'both';
+const PART = 16 * 1024 * 1024;
+if (!['chromium', 'shell', 'both'].includes(ENGINE)) throw new Error('BENCH_ENGINE: chromium, shell or both');
 
 const extra = new Map([
   ['/bench/viewer.html', here('./viewer.html')],
@@ -56,12 +66,69 @@ async function launch() {
   return { browser, page, marker };
 }
 
-// Samples renderer memory every 100 ms while fn runs; returns the peak.
-async function peakWhile(marker, fn) {
-  let peak = rendererBytes(marker);
-  const t = setInterval(() => { peak = Math.max(peak, rendererBytes(marker)); }, 100);
+// Samples renderer memory (`bytes()`) every 100 ms while fn runs; returns
+// the peak.
+async function peakWhile(bytes, fn) {
+  let peak = bytes();
+  const t = setInterval(() => { peak = Math.max(peak, bytes()); }, 100);
   try { await fn(); } finally { clearInterval(t); }
-  return Math.max(peak, rendererBytes(marker));
+  return Math.max(peak, bytes());
+}
+
+// Orvel's page in the real shell, driven over DevTools with the calls the
+// measurements make of a Playwright page. The page may fetch only from its
+// own origin, so the bench's files are answered by DevTools itself at
+// /__bench/…?part=k on that origin, 16 MiB a part (one DevTools message
+// cannot carry the photo file whole); the page joins them into a blob: URL
+// before anything is timed.
+async function launchShell(srv) {
+  const o = await startOrvel();
+  const { client } = o.page;
+  await client.Page.enable();
+  await client.Page.addScriptToEvaluateOnNewDocument({ source: 'window.__orvelWantTest = true;' });
+  await client.Fetch.enable({ patterns: [{ urlPattern: '*/__bench/*', requestStage: 'Request' }] });
+  const whole = new Map();
+  client.Fetch.requestPaused(async ({ requestId, request }) => {
+    try {
+      const u = new URL(request.url);
+      const path = '/bench/' + u.pathname.slice('/__bench/'.length);
+      if (!whole.has(path)) whole.set(path, Buffer.from(await (await fetch(srv.origin + path)).arrayBuffer()));
+      const k = Number(u.searchParams.get('part') || 0);
+      const body = whole.get(path).subarray(k * PART, (k + 1) * PART).toString('base64');
+      await client.Fetch.fulfillRequest({ requestId, responseCode: 200,
+        responseHeaders: [{ name: 'content-type', value: 'application/octet-stream' }], body });
+    } catch (e) {
+      console.error('bench file not served:', e.message);
+      await client.Fetch.failRequest({ requestId, errorReason: 'Failed' }).catch(() => {});
+    }
+  });
+  await client.Page.reload();
+  const evaluate = (fn, arg) => o.page.evaluate(fn, arg);
+  const until = async (cond, what, timeout = 60000) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      try { if (await o.page.evaluate(cond)) return; } catch { /* reloading */ }
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+      await sleep(50);
+    }
+  };
+  await until(() => document.documentElement.dataset.ready === '1' && !!window.__orvelTest, 'the page with its test hooks');
+  const page = {
+    evaluate,
+    waitForTimeout: (ms) => sleep(ms),
+    waitForFunction: (cond, arg, { timeout = 60000 } = {}) => until(cond, 'a condition', timeout),
+  };
+  const pid = o.app.proc.pid;
+  const url = (name) => evaluate(async ([u, part]) => {
+    const parts = [];
+    for (let k = 0; k < 1000; k++) {
+      const b = await (await fetch(`${u}?part=${k}`, { cache: 'no-store' })).arrayBuffer();
+      parts.push(b);
+      if (b.byteLength < part) break;
+    }
+    return URL.createObjectURL(new Blob(parts));
+  }, ['/__bench/' + name, PART]);
+  return { page, memory: () => rendererRss(pid), close: () => o.close(), url };
 }
 
 const GB = (b) => (b / 1073741824).toFixed(2) + ' GB';
@@ -75,12 +142,19 @@ async function scrollAll(page, selector) {
   }
 }
 
-async function orvel(srv, files, jpegUrl) {
+async function launchChromium(srv) {
   const { browser, page, marker } = await launch();
   await page.addInitScript(() => { window.__orvelWantTest = true; });
   await page.goto(srv.origin + '/');
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+  return { page, memory: () => rendererBytes(marker), close: () => browser.close(), url: async (name) => '/bench/' + name };
+}
+
+async function orvel(srv, engine) {
+  const { page, memory, close, url } = await (engine === 'shell' ? launchShell(srv) : launchChromium(srv));
+  const files = { text: await url('text.pdf'), photo: await url('photo.pdf') };
   const r = {};
+  r.stageSize = await page.evaluate(() => { const e = document.getElementById('stage'); return `${e.clientWidth}×${e.clientHeight}`; });
   // From the bytes to the first frame that shows the new document's
   // current page (the load itself resolves once the whole stage is laid
   // out); for a long file that is its first page shown over the stage.
@@ -89,7 +163,7 @@ async function orvel(srv, files, jpegUrl) {
   r.firstPage = first.shown;
   r.firstInStage = first.painted;
   await page.evaluate(() => window.__orvelTest.zoom.setZoom(1.5));
-  r.scrollPeak = await peakWhile(marker, () => scrollAll(page, '#stage'));
+  r.scrollPeak = await peakWhile(memory, () => scrollAll(page, '#stage'));
   // Zoom steps in the middle of the document (in, out, in, a moment apart):
   // until every page in view is sharp; the median is reported.
   await page.evaluate(() => { const s = document.getElementById('stage'); s.scrollTop = s.scrollHeight / 2; });
@@ -99,14 +173,19 @@ async function orvel(srv, files, jpegUrl) {
     r.zoomSteps.push((await zoomStep(page, dir)).repainted);
   }
   r.zoomStep = [...r.zoomSteps].sort((a, b) => a - b)[1];
-  r.thumbPeak = await peakWhile(marker, async () => {
+  // The rail scrolled through, then sampled until every page has its
+  // thumbnail image (or ten minutes passed; the count made is reported).
+  const t0 = Date.now();
+  r.thumbPeak = await peakWhile(memory, async () => {
     await scrollAll(page, '#thumbs');
-    await page.waitForFunction(() => document.querySelectorAll('#thumbs .thumb-img').length > 0);
+    await page.waitForFunction(() => document.querySelectorAll('#thumbs .thumb-img').length >= window.__orvelTest.state.numPages,
+      undefined, { timeout: 600000 }).catch(() => {});
   });
+  r.thumbTime = Date.now() - t0;
   r.thumbImages = await page.evaluate(() => document.querySelectorAll('#thumbs .thumb-img').length);
   r.thumbCanvases = await page.evaluate(() => document.querySelectorAll('#thumbs canvas').length);
   r.photoFirst = await open(files.photo, 'photo.pdf');
-  await browser.close();
+  await close();
   return r;
 }
 
@@ -163,15 +242,28 @@ try {
   extra.set('/bench/photo.pdf', photo);
   const files = { text: '/bench/text.pdf', photo: '/bench/photo.pdf' };
   console.log(`documents: ${PAGES}-page text PDF (${sizeMB(text).toFixed(1)} MB), 200-page photo PDF (${sizeMB(photo).toFixed(0)} MB)`);
-  const o = await orvel(srv, files);
-  const v = await pdfjsViewer(srv, files);
-  console.log('                                   Orvel      pdf.js viewer');
-  console.log(`first page painted after the bytes ${ms(o.firstPage).padEnd(10)} ${ms(v.firstPage)}   (goal ≤ 500 ms, not slower than pdf.js)`);
-  console.log(`  … painted in the stage itself    ${ms(o.firstInStage)}`);
-  console.log(`renderer peak, all pages at 150 %  ${GB(o.scrollPeak).padEnd(10)} ${GB(v.scrollPeak)}   (goal ≤ 1 GB)`);
-  console.log(`photo PDF, first page painted      ${ms(o.photoFirst).padEnd(10)} ${ms(v.photoFirst)}   (goal ≤ 1000 ms)`);
-  console.log(`zoom step, pages in view repainted ${ms(o.zoomStep)}   (goal ≤ 200 ms; median of ${o.zoomSteps.map(ms).join(", ")})`);
-  console.log(`thumbnails: ${o.thumbImages} images, ${o.thumbCanvases} canvases; renderer peak scrolling the rail ${GB(o.thumbPeak)}`);
+  // Columns: Orvel in each engine asked for, then pdf.js's viewer (in
+  // Debian's Chromium only: the shell's page cannot load other pages).
+  const cols = [];
+  if (ENGINE !== 'shell') cols.push(['Orvel, Chromium 156', await orvel(srv, 'chromium')]);
+  if (ENGINE !== 'chromium') cols.push(['Orvel, shell', await orvel(srv, 'shell')]);
+  const v = ENGINE !== 'shell' ? await pdfjsViewer(srv, files) : null;
+  if (v) cols.push(['pdf.js viewer, Chromium 156', v]);
+  const W = 28;
+  const row = (label, f, goal = '') => console.log(label.padEnd(36) + cols.map(([, c]) => {
+    const x = f(c);
+    return (x === undefined || x === null ? '–' : x).padEnd(W);
+  }).join('') + goal);
+  console.log(''.padEnd(36) + cols.map(([n]) => n.padEnd(W)).join(''));
+  row('stage size', (c) => c.stageSize);
+  row('first page painted after the bytes', (c) => ms(c.firstPage), '(goal ≤ 500 ms, not slower than pdf.js)');
+  row('  … painted in the stage itself', (c) => c.firstInStage === undefined ? undefined : ms(c.firstInStage));
+  row('renderer peak, all pages at 150 %', (c) => GB(c.scrollPeak), '(goal ≤ 1 GB)');
+  row('photo PDF, first page painted', (c) => ms(c.photoFirst), '(goal ≤ 1000 ms)');
+  row('zoom step, pages in view repainted', (c) => c.zoomStep === undefined ? undefined : `${ms(c.zoomStep)} (${c.zoomSteps.map((z) => Math.round(z)).join('/')})`, '(goal ≤ 200 ms; median of three)');
+  row('thumbnails made (images/canvases)', (c) => c.thumbImages === undefined ? undefined : `${c.thumbImages}/${c.thumbCanvases} of ${PAGES}`);
+  row('  renderer peak until all are made', (c) => c.thumbPeak === undefined ? undefined : GB(c.thumbPeak));
+  row('  time from the rail scroll to all', (c) => c.thumbTime === undefined ? undefined : ms(c.thumbTime));
 } finally {
   await srv.close();
 }
