@@ -199,7 +199,7 @@ async function pdfjsViewer(srv, files) {
   const r = {};
   r.firstPage = await open(files.text, 1.5);
   await page.waitForTimeout(300);
-  r.scrollPeak = await peakWhile(marker, () => scrollAll(page, '#container'));
+  r.scrollPeak = await peakWhile(() => rendererBytes(marker), () => scrollAll(page, '#container'));
   await browser.close();
   const second = await launch();
   await second.page.goto(srv.origin + '/bench/viewer.html');
