@@ -22,7 +22,7 @@ for (const f of files) {
   let r;
   try {
     const { file, pages } = await documentPdf(f, dir, fontDir);
-    r = { ...recall(stored[f], pdfText(file), pdfWordBoxes(file)), pages };
+    r = { ...recall(stored[f], pdfText(file), pdfWordBoxes(file).map((w) => w.text)), pages };
   } catch (e) {
     console.log('   failed', name, (e && e.message) || e);
     continue;

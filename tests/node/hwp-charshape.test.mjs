@@ -12,18 +12,11 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openDocument } from '../../rhwp/engine/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
-import { documentPdf } from './lib/hwp-recall.mjs';
+import { documentPdf, pdfWordBoxes } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 
 const CORPUS = fileURLToPath(new URL('../../../shared/corpus/', import.meta.url));
 const PX = 1 / 75;
-
-// Word boxes of a PDF page in points: [{text, x0, x1, y0}].
-function pdfWords(file) {
-  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8' });
-  return [...xml.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g)]
-    .map((m) => ({ text: m[4], x0: Number(m[1]), y0: Number(m[2]), x1: Number(m[3]) }));
-}
 
 const texts = (ed, page) => ed.displayList(page).items.filter((it) => it.t === 'text');
 
@@ -33,7 +26,7 @@ test('numbers given −24 to −31 % letter spacing fill their narrow cells as t
     const { file, editor } = await documentPdf(CORPUS + 'hwpx/hwpmcp__table-text.hwpx', dir, webFontDir());
     // Each cell's one stored line is 4,708 units wide (5,729 less 2 × 510 margins).
     const cellPx = 4708 * PX;
-    const words = pdfWords(file);
+    const words = pdfWordBoxes(file);
     for (const number of ['65,063,026,600', '87,804,677,338', '151,459,074,040']) {
       const it = texts(editor, 0).find((t) => t.text === number);
       assert.ok(it, number);
@@ -58,7 +51,7 @@ test('a 95 % width ratio scales the glyphs: the run keeps its measured width in 
     const it = texts(editor, 0).find((t) => t.text === '증감률');
     assert.equal(it.ratio, 95);
     assert.match(editor.pageSvg(0), /transform="matrix\(0\.95 0 0 1 [\d.]+ 0\)" textLength="[\d.]+" lengthAdjust="spacing(AndGlyphs)?">증감률</);
-    const w = pdfWords(file).find((x) => x.text === '증감률');
+    const w = pdfWordBoxes(file).find((x) => x.text === '증감률');
     assert.ok(Math.abs(w.x0 - it.x * 0.75) < 0.3 && Math.abs(w.x1 - (it.x + it.width) * 0.75) < 0.3, `${w.x0}–${w.x1} pt for ${it.x}+${it.width} px`);
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -82,7 +75,7 @@ test('a fixed-width document face is drawn in the fixed-width face its lines wer
     // 굴림체 throughout: Latin letters half a character wide each.
     const { file } = await documentPdf(CORPUS + 'hwpx/hwpmcp__hwp3-sample13-hwp5.hwpx', dir, webFontDir());
     assert.match(execFileSync('pdffonts', [file], { encoding: 'utf8' }), /D2Coding/);
-    const got = new Set(pdfWords(file).map((w) => w.text));
+    const got = new Set(pdfWordBoxes(file).map((w) => w.text));
     for (const w of ['initiator', 'file에서', 'line을', 'direcory를']) assert.ok(got.has(w), w);
   } finally {
     rmSync(dir, { recursive: true, force: true });

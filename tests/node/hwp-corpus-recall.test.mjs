@@ -35,7 +35,7 @@ test('Save as PDF carries at least 99 % of the corpus words, and 97 % of every f
   for (const f of FILES) {
     const name = f.split('/').pop();
     const { file } = await documentPdf(f, dir, fontDir);
-    const r = recall(stored[f], pdfText(file), pdfWordBoxes(file));
+    const r = recall(stored[f], pdfText(file), pdfWordBoxes(file).map((w) => w.text));
     found += r.found;
     total += r.total;
     const pct = r.total ? (100 * r.found) / r.total : 100;

@@ -21,7 +21,7 @@ import { formatNoteNumber } from '../../rhwp/engine/layout/notes.js';
 import { PX } from '../../rhwp/engine/display/build.js';
 import { corpusFile } from './lib/hwp-damaged.mjs';
 import { hwpxOf, hwpxWith, hwpxTextBoxNote, noteCtrl, notePara } from './lib/hwp-note-fixtures.mjs';
-import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
+import { storedTexts, documentPdf, pdfText, pdfWordBoxes, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 import { pageGrey } from './lib/pdf-raster.mjs';
 
@@ -86,16 +86,7 @@ test('note numbers are written in the shape the document asks for, a symbol of i
 
 // Words of the PDF with their page and box (pdftotext -bbox), in CSS pixels
 // as the display list has them (the PDF's points are 3/4 of one).
-function pdfWords(file) {
-  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8' });
-  const out = [];
-  let page = -1;
-  for (const m of xml.matchAll(/<page [^>]*>|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)) {
-    if (m[0].startsWith('<page')) { page++; continue; }
-    out.push({ page, x: m[1] / 0.75, y: m[2] / 0.75, yMax: m[4] / 0.75, text: m[5] });
-  }
-  return out;
-}
+const pdfWords = (file) => pdfWordBoxes(file).map((b) => ({ page: b.page, x: b.x0 / 0.75, y: b.y0 / 0.75, yMax: b.y1 / 0.75, text: b.text }));
 
 test('Save as PDF carries every note: footnotes at the foot of their page below a separator, endnotes after the last body line', async () => {
   const files = ['hwp/pyhwp__footnote-endnote.hwp', 'hwp/hwpmcp__footnote-01.hwp'].map((f) => CORPUS + f);

@@ -10,7 +10,7 @@ import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { documentPdf, words } from './lib/hwp-recall.mjs';
+import { documentPdf, words, pdfWordBoxes } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 import { PYTHON } from './lib/annot-fixtures.mjs';
 
@@ -25,9 +25,9 @@ const BASELINE_IN_BOX = 0.92 / 1.15;
 
 /** Per page [{w (normalised word), base (pt)}] of a PDF. */
 function pdfPages(file) {
-  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
-  return xml.split('<page ').slice(1).map((pg) => [...pg.matchAll(/<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)]
-    .map((m) => ({ w: words(m[3].replace(/&amp;/g, '&').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"'))[0] || '', base: Number(m[1]) + BASELINE_IN_BOX * (Number(m[2]) - Number(m[1])) })));
+  const pages = [];
+  for (const b of pdfWordBoxes(file)) (pages[b.page] ||= []).push({ w: words(b.text)[0] || '', base: b.y0 + BASELINE_IN_BOX * (b.y1 - b.y0) });
+  return pages;
 }
 
 // Layouts the page breaking does not follow yet, with what it lacks.

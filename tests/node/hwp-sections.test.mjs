@@ -6,7 +6,6 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import JSZip from 'jszip';
-import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -15,7 +14,7 @@ import { paraText } from '../../rhwp/engine/model.js';
 import { readHwp5, exportHwp, hwp5ToHwpx } from '../../rhwp/engine/hwp5/index.js';
 import { readHwpx } from '../../rhwp/engine/hwpx/index.js';
 import { Session } from '../../rhwp/engine/edit/session.js';
-import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
+import { storedTexts, documentPdf, pdfText, pdfWordBoxes, recall } from './lib/hwp-recall.mjs';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { pageGrey } from './lib/pdf-raster.mjs';
@@ -26,11 +25,7 @@ const tmp = mkdtempSync(join(tmpdir(), 'orvel-sections-'));
 after(() => rmSync(tmp, { recursive: true, force: true }));
 
 // Words of one PDF page with their boxes (points).
-function pageWords(pdf, page) {
-  const xml = execFileSync('pdftotext', ['-bbox', '-f', String(page), '-l', String(page), pdf, '-'], { encoding: 'utf8' });
-  return [...xml.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
-    .map((m) => ({ x0: +m[1], y0: +m[2], x1: +m[3], y1: +m[4], text: m[5] }));
-}
+const pageWords = (pdf, page) => pdfWordBoxes(pdf, { page });
 
 
 test('a column definition in a later paragraph starts its own columns below the text before it', async () => {

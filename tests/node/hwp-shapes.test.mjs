@@ -10,6 +10,7 @@ import JSZip from 'jszip';
 import { setZip } from '../../rhwp/engine/hwpx/index.js';
 import { svgPagesPdf } from '../../web/orvel/svgpdf/build.js';
 import { webFontDir } from './lib/svgpdf-fixtures.mjs';
+import { pageGrey } from './lib/pdf-raster.mjs';
 import { shapeXml, pt, hwpxWithShapes, hwpxWithShapesAndImage, hwpWithoutShapeComponents } from './lib/hwp-shape-fixtures.mjs';
 import { storedTexts, documentPdf, pdfText, recall } from './lib/hwp-recall.mjs';
 import { readHwp5 } from '../../rhwp/engine/hwp5/index.js';
@@ -161,12 +162,8 @@ async function rasterFirstPage(ed, dir) {
   const { bytes } = await svgPagesPdf([ed.pageSvg(0)], { fontDir: webFontDir(), localFonts: null });
   const pdf = join(dir, 'p.pdf');
   writeFileSync(pdf, bytes);
-  execFileSync('pdftoppm', ['-r', '48', '-gray', '-f', '1', '-l', '1', '-singlefile', pdf, join(dir, 'p')]);
-  const pgm = readFileSync(join(dir, 'p.pgm'));
-  const head = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.subarray(0, 40).toString('latin1'));
-  const [w, h] = [Number(head[1]), Number(head[2])];
-  const data = pgm.subarray(head[0].length);
-  return { w, h, at: (x, y) => data[Math.min(h - 1, Math.floor(y / 150)) * w + Math.min(w - 1, Math.floor(x / 150))], text: execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }) };
+  const g = pageGrey(pdf, 1, 48);
+  return { w: g.w, h: g.h, at: (x, y) => g.at(Math.min(g.w - 1, Math.floor(x / 150)), Math.min(g.h - 1, Math.floor(y / 150))), text: execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }) };
 }
 
 // Share of pixels darker than `below` in a box (HWPUNIT), sampled every pixel.

@@ -4,6 +4,7 @@
 import { TAG, Reader, colorOf } from './records.js';
 import { LINE_TYPES, LINE_WIDTHS_MM } from './docinfo.js';
 import { parseShapeComponent, LINE_STYLES } from './shape-component.js';
+import { NUMBER_FORMATS } from '../layout/number-format.js';
 
 const VERT_REL = ['PAPER', 'PAGE', 'PARA'];
 const HORZ_REL = ['PAPER', 'PAGE', 'COLUMN', 'PARA'];
@@ -15,9 +16,9 @@ const CELL_VALIGN = ['TOP', 'CENTER', 'BOTTOM'];
 export const APPLY_TO = ['BOTH', 'EVEN', 'ODD'];
 export const PAGE_NUM_POS = ['NONE', 'TOP_LEFT', 'TOP_CENTER', 'TOP_RIGHT', 'BOTTOM_LEFT', 'BOTTOM_CENTER',
   'BOTTOM_RIGHT', 'OUTSIDE_TOP', 'OUTSIDE_BOTTOM', 'INSIDE_TOP', 'INSIDE_BOTTOM'];
-export const NUM_FORMATS = ['DIGIT', 'CIRCLED_DIGIT', 'ROMAN_CAPITAL', 'ROMAN_SMALL', 'LATIN_CAPITAL', 'LATIN_SMALL',
-  'CIRCLED_LATIN_CAPITAL', 'CIRCLED_LATIN_SMALL', 'HANGUL_SYLLABLE', 'CIRCLED_HANGUL_SYLLABLE', 'HANGUL_JAMO',
-  'CIRCLED_HANGUL_JAMO', 'HANGUL_PHONETIC', 'IDEOGRAPH', 'CIRCLED_IDEOGRAPH'];
+// Page numbers and notes are read with the first fifteen number shapes
+// (the ten-stem ones only number paragraphs).
+export const NUM_FORMATS = NUMBER_FORMATS.slice(0, 15);
 export const COLUMN_TYPES = ['NEWSPAPER', 'BALANCED_NEWSPAPER', 'PARALLEL'];
 
 /** Common object properties of a table or drawing object (CTRL_HEADER body after the control id). */

@@ -61,11 +61,19 @@ export function recall(stored, got, boxes = null) {
 
 const ENTITY = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
 
-/** The words pdftotext -bbox finds in a PDF, in its order. */
-export function pdfWordBoxes(file) {
-  const xml = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
+/**
+ * The words pdftotext -bbox finds in a PDF, in its order:
+ * [{page (from 0, or `page` − 1 when one page is asked for), text, x0, y0, x1, y1}], boxes in points.
+ */
+export function pdfWordBoxes(file, { page } = {}) {
+  const range = page ? ['-f', String(page), '-l', String(page)] : [];
+  const xml = execFileSync('pdftotext', ['-bbox', ...range, '-enc', 'UTF-8', file, '-'], { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
   const out = [];
-  for (const m of xml.matchAll(/<word [^>]*>([^<]*)<\/word>/g)) out.push(m[1].replace(/&(amp|lt|gt|quot|apos);/g, (_, e) => ENTITY[e]));
+  let at = page ? page - 2 : -1;
+  for (const m of xml.matchAll(/<page [^>]*>|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)) {
+    if (m[0].startsWith('<page')) { at++; continue; }
+    out.push({ page: at, text: m[5].replace(/&(amp|lt|gt|quot|apos);/g, (_, e) => ENTITY[e]), x0: +m[1], y0: +m[2], x1: +m[3], y1: +m[4] });
+  }
   return out;
 }
 
