@@ -5,8 +5,10 @@
 // save has the encrypted bytes), each beside the same for its decrypted
 // copy; the decrypt and encrypt steps alone in Node; and Protect with
 // AES-256 (new security handler and the encrypted file, from the decrypted
-// copy) in Node, its first call in a fresh process and warm, beside qpdf
-// doing the same as a whole process. Run on demand:
+// copy), its first call in a fresh process and warm, in Node and in the
+// real program (build/orvel under Xvfb, Qt WebEngine's Chromium, a fresh
+// window each run, timed in its page), beside qpdf doing the same as a
+// whole process. Run on demand:
 // node bench/crypt/run.mjs
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -15,6 +17,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PDFDocument, StandardFonts } from '../../web/vendor/pdf-lib/pdf-lib.esm.min.js';
 import { openPage } from '../../tests/page/lib/harness.mjs';
+import { startOrvel, ORVEL } from '../../tests/e2e/lib/orvel.mjs';
 import { openableBytes } from '../../web/orvel/crypt/opening.js';
 import { encryptPdf, newSecurityR6 } from '../../web/orvel/crypt/encrypt.js';
 
@@ -85,7 +88,7 @@ const ALLOW = { print: true, modify: true, copy: true, annotate: true, assemble:
 // encrypted with it. → ms.
 async function protectOnce(bytes) {
   const t = performance.now();
-  const { sec, key } = newSecurityR6('u', 'o', { ...ALLOW });
+  const { sec, key } = await newSecurityR6('u', 'o', { ...ALLOW });
   const out = await encryptPdf(bytes, sec, key);
   if (!out || !out.length) throw new Error('protect made nothing');
   return performance.now() - t;
@@ -104,29 +107,32 @@ if (process.env.BENCH_CRYPT_PROTECT) {
 
 const { enc, plain } = await files();
 console.log(`document: ${PAGES} pages, R6 ${(statSync(enc).size / 1048576).toFixed(1)} MiB, decrypted copy ${(statSync(plain).size / 1048576).toFixed(1)} MiB, ${RUNS} runs`);
-const rows = { enc: { open: [], save: [] }, plain: { open: [], save: [] } };
-for (let run = 0; run < RUNS; run++) {
-  for (const [key, file, name] of [['plain', plain, 'plain.pdf'], ['enc', enc, 'protected.pdf']]) {
-    const r = await pageRun(file, name);
-    if (r.crypt !== (key === 'enc')) throw new Error(name + ': protection not as expected');
-    rows[key].open.push(r.opened);
-    rows[key].save.push(r.saved);
-    console.log(`run ${run + 1} ${name}: first page painted ${ms(r.opened)} (password handler ${ms(r.handler)}), working copy ready ${ms(r.editable)}, save at the shell after ${ms(r.saved)} (${(r.size / 1048576).toFixed(1)} MiB)`);
+// BENCH_CRYPT_ONLY=protect: the Protect rows alone.
+if (process.env.BENCH_CRYPT_ONLY !== 'protect') {
+  const rows = { enc: { open: [], save: [] }, plain: { open: [], save: [] } };
+  for (let run = 0; run < RUNS; run++) {
+    for (const [key, file, name] of [['plain', plain, 'plain.pdf'], ['enc', enc, 'protected.pdf']]) {
+      const r = await pageRun(file, name);
+      if (r.crypt !== (key === 'enc')) throw new Error(name + ': protection not as expected');
+      rows[key].open.push(r.opened);
+      rows[key].save.push(r.saved);
+      console.log(`run ${run + 1} ${name}: first page painted ${ms(r.opened)} (password handler ${ms(r.handler)}), working copy ready ${ms(r.editable)}, save at the shell after ${ms(r.saved)} (${(r.size / 1048576).toFixed(1)} MiB)`);
+    }
   }
-}
-const o = median(rows.enc.open) / median(rows.plain.open);
-const s = median(rows.enc.save) / median(rows.plain.save);
-console.log(`median open: protected ${ms(median(rows.enc.open))} vs decrypted copy ${ms(median(rows.plain.open))} = ${o.toFixed(2)}×`);
-console.log(`median save: protected ${ms(median(rows.enc.save))} vs decrypted copy ${ms(median(rows.plain.save))} = ${s.toFixed(2)}×`);
+  const o = median(rows.enc.open) / median(rows.plain.open);
+  const s = median(rows.enc.save) / median(rows.plain.save);
+  console.log(`median open: protected ${ms(median(rows.enc.open))} vs decrypted copy ${ms(median(rows.plain.open))} = ${o.toFixed(2)}×`);
+  console.log(`median save: protected ${ms(median(rows.enc.save))} vs decrypted copy ${ms(median(rows.plain.save))} = ${s.toFixed(2)}×`);
 
-// The handler's steps alone, in Node.
-const bytes = new Uint8Array(readFileSync(enc));
-const t0 = performance.now();
-const r = await openableBytes(bytes, 'r6.pdf', { ask: async () => 'u' });
-const t1 = performance.now();
-await encryptPdf(r.bytes, r.crypt.sec, r.crypt.key);
-const t2 = performance.now();
-console.log(`node: open with the user password (hash, decrypt, rewrite) ${ms(t1 - t0)}; encrypt again ${ms(t2 - t1)}`);
+  // The handler's steps alone, in Node.
+  const bytes = new Uint8Array(readFileSync(enc));
+  const t0 = performance.now();
+  const r = await openableBytes(bytes, 'r6.pdf', { ask: async () => 'u' });
+  const t1 = performance.now();
+  await encryptPdf(r.bytes, r.crypt.sec, r.crypt.key);
+  const t2 = performance.now();
+  console.log(`node: open with the user password (hash, decrypt, rewrite) ${ms(t1 - t0)}; encrypt again ${ms(t2 - t1)}`);
+}
 
 // Protect, AES-256: ours in fresh processes (first call, then warm) and
 // qpdf as a whole process, on the same decrypted copy.
@@ -139,6 +145,41 @@ for (let run = 0; run < RUNS; run++) {
   firsts.push(r.first);
   warms.push(...r.warm);
 }
+// The same in the real program: a fresh window each run, the modules as
+// the page has them, the first Protect and `warm` more, timed in the page.
+async function shellProtect(file, warm) {
+  const o = await startOrvel();
+  try {
+    return await o.page.evaluate(async (b64, n, allow) => {
+      const bin = atob(b64);
+      const bytes = new Uint8Array(bin.length);
+      for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+      const { encryptPdf: enc, newSecurityR6: make } = await import('/orvel/crypt/encrypt.js');
+      const once = async () => {
+        const t = performance.now();
+        const { sec, key } = await make('u', 'o', { ...allow });
+        const out = await enc(bytes, sec, key);
+        if (!out || !out.length) throw new Error('protect made nothing');
+        return performance.now() - t;
+      };
+      const first = await once();
+      const later = [];
+      for (let i = 0; i < n; i++) later.push(await once());
+      return { first, warm: later, engine: navigator.userAgent.match(/Chrome\/(\d+)/)[1] };
+    }, readFileSync(file).toString('base64'), warm, ALLOW);
+  } finally {
+    await o.close();
+  }
+}
+const shell = { firsts: [], warms: [], engine: null };
+if (existsSync(ORVEL)) {
+  for (let run = 0; run < RUNS; run++) {
+    const r = await shellProtect(plain, RUNS);
+    shell.firsts.push(r.first);
+    shell.warms.push(...r.warm);
+    shell.engine = r.engine;
+  }
+}
 const qpdfRuns = [];
 const qOut = join(DIR, 'qpdf-protected.pdf');
 for (let run = 0; run < RUNS; run++) {
@@ -147,4 +188,8 @@ for (let run = 0; run < RUNS; run++) {
   qpdfRuns.push(performance.now() - t);
 }
 const q = median(qpdfRuns);
-console.log(`protect AES-256 (node, median of ${RUNS} processes): first call in a process ${ms(median(firsts))} = ${(median(firsts) / q).toFixed(2)}× qpdf; warm ${ms(median(warms))} = ${(median(warms) / q).toFixed(2)}× qpdf; qpdf --encrypt 256 (whole process) ${ms(q)}`);
+const vs = (v) => `${ms(v)} = ${(v / q).toFixed(2)}× qpdf`;
+console.log(`protect AES-256, qpdf --encrypt 256 (whole process): ${ms(q)}`);
+console.log(`  node (median of ${RUNS} processes): first call in a process ${vs(median(firsts))}; warm ${vs(median(warms))}`);
+if (shell.engine) console.log(`  real program, Chromium ${shell.engine} (median of ${RUNS} windows): first call in a page ${vs(median(shell.firsts))}; warm ${vs(median(shell.warms))}`);
+else console.log(`  real program: not measured (no ${ORVEL}; build it first)`);

@@ -91,16 +91,49 @@ function put(b, o, w) {
   b[o] = w >>> 24; b[o + 1] = (w >>> 16) & 255; b[o + 2] = (w >>> 8) & 255; b[o + 3] = w & 255;
 }
 
+const [T0, T1, T2, T3] = ENC.slice(0, 4).map((t) => new Int32Array(t.buffer));
+export const SBOX = ENC[4];
+
+// CBC encryption of m[0, 4 × count) (count a multiple of 4) under the
+// round keys rk (an Int32Array: 44, 52 or 60 words), with iv[0, 16) →
+// out's first count words, big-endian. One loop with the rounds written
+// out and no allocation: the R6 hash's rounds and every string and stream
+// of a file go through it, so the engine optimises it early.
+export function cbcEncryptWords(rk, iv, m, count, out) {
+  const last = rk.length - 4;
+  let c0 = (iv[0] << 24) | (iv[1] << 16) | (iv[2] << 8) | iv[3];
+  let c1 = (iv[4] << 24) | (iv[5] << 16) | (iv[6] << 8) | iv[7];
+  let c2 = (iv[8] << 24) | (iv[9] << 16) | (iv[10] << 8) | iv[11];
+  let c3 = (iv[12] << 24) | (iv[13] << 16) | (iv[14] << 8) | iv[15];
+  for (let w = 0, o = 0; w < count; w += 4, o += 16) {
+    let a = ((m[o] << 24) | (m[o + 1] << 16) | (m[o + 2] << 8) | m[o + 3]) ^ c0 ^ rk[0];
+    let b = ((m[o + 4] << 24) | (m[o + 5] << 16) | (m[o + 6] << 8) | m[o + 7]) ^ c1 ^ rk[1];
+    let c = ((m[o + 8] << 24) | (m[o + 9] << 16) | (m[o + 10] << 8) | m[o + 11]) ^ c2 ^ rk[2];
+    let d = ((m[o + 12] << 24) | (m[o + 13] << 16) | (m[o + 14] << 8) | m[o + 15]) ^ c3 ^ rk[3];
+    for (let k = 4; k < last; k += 4) {
+      const a2 = T0[a >>> 24] ^ T1[(b >> 16) & 255] ^ T2[(c >> 8) & 255] ^ T3[d & 255] ^ rk[k];
+      const b2 = T0[b >>> 24] ^ T1[(c >> 16) & 255] ^ T2[(d >> 8) & 255] ^ T3[a & 255] ^ rk[k + 1];
+      const c2 = T0[c >>> 24] ^ T1[(d >> 16) & 255] ^ T2[(a >> 8) & 255] ^ T3[b & 255] ^ rk[k + 2];
+      d = T0[d >>> 24] ^ T1[(a >> 16) & 255] ^ T2[(b >> 8) & 255] ^ T3[c & 255] ^ rk[k + 3];
+      a = a2; b = b2; c = c2;
+    }
+    c0 = (SBOX[a >>> 24] << 24) ^ (SBOX[(b >> 16) & 255] << 16) ^ (SBOX[(c >> 8) & 255] << 8) ^ SBOX[d & 255] ^ rk[last];
+    c1 = (SBOX[b >>> 24] << 24) ^ (SBOX[(c >> 16) & 255] << 16) ^ (SBOX[(d >> 8) & 255] << 8) ^ SBOX[a & 255] ^ rk[last + 1];
+    c2 = (SBOX[c >>> 24] << 24) ^ (SBOX[(d >> 16) & 255] << 16) ^ (SBOX[(a >> 8) & 255] << 8) ^ SBOX[b & 255] ^ rk[last + 2];
+    c3 = (SBOX[d >>> 24] << 24) ^ (SBOX[(a >> 16) & 255] << 16) ^ (SBOX[(b >> 8) & 255] << 8) ^ SBOX[c & 255] ^ rk[last + 3];
+    out[w] = c0; out[w + 1] = c1; out[w + 2] = c2; out[w + 3] = c3;
+  }
+}
+
 // CBC over whole blocks: data.length a multiple of 16.
 export function cbcEncrypt(keys, iv, data) {
+  const n = data.length >> 2;
+  const words = new Int32Array(n);
+  cbcEncryptWords(new Int32Array(keys.enc.buffer), iv, data, n, words);
   const out = new Uint8Array(data.length);
-  const io = new Int32Array(4);
-  let c0 = word(iv, 0); let c1 = word(iv, 4); let c2 = word(iv, 8); let c3 = word(iv, 12);
-  for (let o = 0; o < data.length; o += 16) {
-    io[0] = word(data, o) ^ c0; io[1] = word(data, o + 4) ^ c1; io[2] = word(data, o + 8) ^ c2; io[3] = word(data, o + 12) ^ c3;
-    crypt(keys.enc, io, 0);
-    c0 = io[0]; c1 = io[1]; c2 = io[2]; c3 = io[3];
-    put(out, o, c0); put(out, o + 4, c1); put(out, o + 8, c2); put(out, o + 12, c3);
+  for (let i = 0, o = 0; i < n; i++, o += 4) {
+    const v = words[i];
+    out[o] = v >>> 24; out[o + 1] = (v >>> 16) & 255; out[o + 2] = (v >>> 8) & 255; out[o + 3] = v & 255;
   }
   return out;
 }

@@ -32,12 +32,23 @@ export function rc4(key, data) {
   return out;
 }
 
+// A file is encrypted object by object under one key from R5 on: its
+// round keys are worked out once for all of them.
+let lastKey = null;
+let lastRounds = null;
+function roundKeys(key) {
+  if (lastKey && lastKey.length === key.length && lastKey.every((b, i) => b === key[i])) return lastRounds;
+  lastRounds = expandKey(key);
+  lastKey = key.slice();
+  return lastRounds;
+}
+
 // AES-CBC with a 16-, 24- or 32-byte key. encrypt: true to encrypt.
 // padded: PKCS#7 padding added (encrypting) or checked and removed
 // (decrypting); otherwise only whole blocks are used. Decrypting with
 // padding gives null when the data or its padding is not valid.
 export function aesCbc(encrypt, key, iv, data, padded) {
-  const keys = expandKey(key);
+  const keys = roundKeys(key);
   if (encrypt) {
     let input = data;
     if (padded) {
@@ -57,6 +68,29 @@ export function aesCbc(encrypt, key, iv, data, padded) {
   if (pad < 1 || pad > 16) return null;
   for (let i = out.length - pad; i < out.length; i++) if (out[i] !== pad) return null;
   return out.subarray(0, out.length - pad);
+}
+
+// 16 fresh random bytes for an IV, from a pool drawn 4 KB at a time (one
+// platform call per string or stream was a tenth of encrypting a file).
+// An IV is written out as it is, so pooling gives away nothing.
+const POOL = 4096;
+let pool = null;
+let taken = POOL;
+export function ivBytes() {
+  if (!(globalThis.crypto && globalThis.crypto.getRandomValues)) return randomBytes(16);
+  if (taken + 16 > POOL) {
+    pool = globalThis.crypto.getRandomValues(new Uint8Array(POOL));
+    taken = 0;
+  }
+  taken += 16;
+  return pool.slice(taken - 16, taken);
+}
+
+// Whether a revision's keys and IVs need the crypto library (forge.js):
+// MD5 for the per-object keys before R5, and random bytes where the
+// platform has none. AES-256 (R5, R6) needs nothing of it.
+export function libraryNeeded(R) {
+  return R < 5 || !(globalThis.crypto && globalThis.crypto.getRandomValues);
 }
 
 export function randomBytes(n) {

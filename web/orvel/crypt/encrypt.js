@@ -1,16 +1,20 @@
 // Encrypting plain PDF bytes under a security record and file key (the
 // opened file's own, or new AES-256 settings), and making those new
 // settings. No DOM.
-import { PDFDict, PDFArray, PDFName, PDFNumber, PDFBool, PDFNull, PDFHexString } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
+import { PDFDict, PDFArray, PDFName, PDFNumber, PDFBool, PDFNull, PDFHexString, PDFRef } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
 import { parseRaw, writePlainly } from './decrypt.js';
-import { cryptObject } from './objects.js';
-import { aesCbc, randomBytes } from './ciphers.js';
+import { cryptObject, cryptBytes } from './objects.js';
+import { aesCbc, randomBytes, libraryNeeded } from './ciphers.js';
 import { le32, toHex } from './bytes.js';
 import { concatBytes } from '../core/bytes.js';
 import { r6Password } from './keys.js';
 import { hash2B } from './hash2b.js';
-import { stringBytes } from './security.js';
+import { stringBytes, literalBytes, hexBytes } from './security.js';
 import { loadForge } from './forge.js';
+import { openRaw } from '../pdf/rawpdf.js';
+import { XrefWriter } from '../pdf/xref-write.js';
+import { latin1, skipWhite, matchWord, ascii } from '../pdf/pdfscan.js';
+import { stringSpans } from './spans.js';
 
 const ZERO_IV = new Uint8Array(16);
 const EMPTY = new Uint8Array(0);
@@ -36,35 +40,153 @@ function build(ctx, v) {
   }
 }
 
-// The file identifier: R2-R4 keys depend on its first element, so that one
-// is the record's; R5/R6 files keep theirs.
-function setId(ctx, sec) {
+// The file identifier to write, given the file's own (a PDFArray or
+// undefined): R2-R4 keys depend on its first element, so that one is the
+// record's; R5/R6 files keep theirs.
+function newId(ctx, sec, old) {
   const first = sec.id0 && sec.id0.length ? sec.id0 : randomBytes(16);
   const hex = () => PDFHexString.of(toHex(first));
-  const old = ctx.lookup(ctx.trailerInfo.ID);
-  if (!(old instanceof PDFArray) || old.size() === 0) {
-    ctx.trailerInfo.ID = ctx.obj([hex(), hex()]);
-    return;
-  }
-  if (sec.R >= 5) return;
+  if (!(old instanceof PDFArray) || old.size() === 0) return ctx.obj([hex(), hex()]);
+  if (sec.R >= 5) return old;
   const second = old.size() > 1 && stringBytes(old.get(1)) ? old.get(1) : hex();
-  ctx.trailerInfo.ID = ctx.obj([hex(), second]);
+  return ctx.obj([hex(), second]);
 }
 
 // plain bytes → the same document encrypted, written without object
 // streams so that each object is encrypted on its own. AES strings and
-// streams get fresh IVs, so two writes of one document differ.
+// streams get fresh IVs, so two writes of one document differ. The file
+// is encrypted as the bytes it is where the core's raw reader follows it
+// (encryptRaw); otherwise parsed whole by pdf-lib and written again.
 export async function encryptPdf(bytes, sec, key) {
-  await loadForge(); // fresh IVs
+  if (libraryNeeded(sec.R)) await loadForge();
+  const quick = await encryptRaw(bytes, sec, key);
+  if (quick) return quick;
   const ctx = await parseRaw(bytes);
   if (ctx.trailerInfo.Encrypt) throw new Error('already encrypted');
-  setId(ctx, sec);
+  ctx.trailerInfo.ID = newId(ctx, sec, ctx.lookup(ctx.trailerInfo.ID));
   for (const [ref, obj] of ctx.enumerateIndirectObjects()) {
     const out = cryptObject(true, sec, key, ref, obj);
     if (out !== obj) ctx.assign(ref, out);
   }
   ctx.trailerInfo.Encrypt = ctx.register(build(ctx, sec.dict));
   return writePlainly(ctx);
+}
+
+const N = (k) => PDFName.of(k);
+const END_OBJ = latin1('\nendobj\n');
+const STREAM = latin1('\nstream\n');
+const END_STREAM = latin1('\nendstream\nendobj\n');
+
+// Whether src[from, to) may hold a string: a "(" or a "<" that does not
+// open a dictionary, read from the left as a parser pairs "<<". Most
+// objects have none and need no closer look.
+function mayHoldStrings(src, from, to) {
+  for (let i = from; i < to; i++) {
+    const c = src[i];
+    if (c === 0x28) return true;
+    if (c === 0x3c) {
+      if (src[i + 1] !== 0x3c) return true;
+      i++;
+    }
+  }
+  return false;
+}
+
+// Object n's text src[from, to) with its strings encrypted (and, for a
+// stream, its /Length value as `length`) → the pieces to write.
+function encryptedText(sec, key, ref, src, from, to, length) {
+  const spans = mayHoldStrings(src, from, to) ? stringSpans(src, from, to) : [];
+  const edits = spans.map((s) => {
+    const text = ascii(src, s.from + 1, s.to - 1);
+    const plain = s.hex ? hexBytes(text) : literalBytes(text);
+    return [s.from, s.to, '<' + toHex(cryptBytes(true, sec, key, sec.str, ref, plain)) + '>'];
+  });
+  if (length) edits.push(length);
+  edits.sort((x, y) => x[0] - y[0]);
+  const parts = [];
+  let at = from;
+  for (const [a, b, text] of edits) {
+    parts.push(src.subarray(at, a), latin1(text));
+    at = b;
+  }
+  parts.push(src.subarray(at, to));
+  return parts;
+}
+
+// The stream data of a stream object on its own, scanned (see RawPdf.scan).
+function streamData(raw, sc) {
+  let q = skipWhite(sc.src, sc.end);
+  if (!matchWord(sc.src, q, 'stream')) throw new Error('stream expected');
+  q += 6;
+  if (sc.src[q] === 0x0d) q++;
+  if (sc.src[q] === 0x0a) q++;
+  return sc.src.subarray(q, q + raw.intValue(sc, 'Length'));
+}
+
+// The same as encryptPdf through the raw reader: every object the
+// cross-reference names is written once, the newest revision of it, with
+// the bytes it already has except its strings (encrypted where they stand)
+// and a stream's data and /Length. Objects from object streams come out on
+// their own; object and cross-reference streams are left behind, as a
+// parse leaves them. → the bytes, or null for a file this does not follow.
+async function encryptRaw(bytes, sec, key) {
+  let raw;
+  try { raw = await openRaw(bytes); } catch { return null; }
+  const t = raw.trailer;
+  if (t.get(N('Encrypt'))) throw new Error('already encrypted');
+  const root = t.get(N('Root'));
+  const info = t.get(N('Info'));
+  const id = t.get(N('ID'));
+  if (!(root instanceof PDFRef) || (info !== undefined && !(info instanceof PDFRef)) || id instanceof PDFRef) return null;
+  try {
+    const w = new XrefWriter();
+    const b = raw.bytes;
+    let eol = 0;
+    while (eol < b.length && eol < 64 && b[eol] !== 0x0a && b[eol] !== 0x0d) eol++;
+    const header = ascii(b, 0, eol);
+    w.text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
+    let top = 0;
+    const nums = [...raw.xref.keys()].filter((n) => raw.entry(n)).sort((x, y) => x - y);
+    for (const n of nums) {
+      if (raw.entry(n).type === 2) {
+        // In an object stream: its text runs to the next object's (only
+        // white space between them), as RawPdf.pieceOf copies it.
+        const pl = raw.place(n);
+        const ref = { objectNumber: n, generationNumber: 0 };
+        top = Math.max(top, n);
+        w.starts(n, 0).text(n + ' 0 obj\n');
+        for (const p of encryptedText(sec, key, ref, pl.src, pl.from, pl.to)) w.bytes(p);
+        w.bytes(END_OBJ);
+        continue;
+      }
+      const sc = raw.scan(n);
+      if (!sc) continue;
+      const type = sc.isStream ? (raw.valueText(sc, 'Type') || '').trim() : '';
+      if (type === '/ObjStm' || type === '/XRef') continue;
+      const gen = raw.entry(n).gen;
+      const ref = { objectNumber: n, generationNumber: gen };
+      top = Math.max(top, n);
+      w.starts(n, gen).text(n + ' ' + gen + ' obj\n');
+      if (!sc.isStream) {
+        for (const p of encryptedText(sec, key, ref, sc.src, sc.start, sc.end)) w.bytes(p);
+        w.bytes(END_OBJ);
+        continue;
+      }
+      const filter = (raw.valueText(sc, 'Filter') || '').trim();
+      const crypted = filter === '/Crypt' || /^\[\s*\/Crypt(?![^\s()<>[\]{}/%])/.test(filter);
+      const data = streamData(raw, sc);
+      const out = (type === '/Metadata' && !sec.encMeta) || crypted ? data : cryptBytes(true, sec, key, sec.stm, ref, data);
+      const span = sc.keys.get('Length');
+      for (const p of encryptedText(sec, key, ref, sc.src, sc.start, sc.end, [span[0], span[1], String(out.length)])) w.bytes(p);
+      w.bytes(STREAM).bytes(out).bytes(END_STREAM);
+    }
+    const enc = top + 1;
+    w.object(enc, 0, build(raw.ctx, sec.dict).toString());
+    const trailer = { Root: root, Encrypt: enc + ' 0 R', Info: info, ID: newId(raw.ctx, sec, id) };
+    return w.end({ trailer });
+  } catch {
+    return null;
+  }
 }
 
 // /P of the Protect choices: bits 1-2 clear, 7-8 and 13-32 set, and the

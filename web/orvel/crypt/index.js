@@ -5,7 +5,6 @@ import { state } from '../doc/state.js';
 import { provide } from '../doc/hooks.js';
 import { toast, failToast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
-import { loadForge } from './forge.js';
 import { openableBytes } from './opening.js';
 import { encryptPdf } from './encrypt.js';
 import { makeGate } from './gate.js';
@@ -21,7 +20,6 @@ export const gate = makeGate({ state, ask: askPassword, toast, failToast, refres
 async function protectOut(bytes) {
   const crypt = state.crypt;
   if (!crypt) return bytes;
-  await loadForge();
   return encryptPdf(bytes, crypt.sec, crypt.key);
 }
 

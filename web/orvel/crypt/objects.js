@@ -1,7 +1,7 @@
 // Encrypting and decrypting the strings and streams of one indirect
 // object, keyed by its own number and generation. No DOM.
 import { PDFDict, PDFArray, PDFName, PDFRawStream, PDFStream, PDFString, PDFHexString } from '../../vendor/pdf-lib/pdf-lib.esm.min.js';
-import { rc4, aesCbc, randomBytes } from './ciphers.js';
+import { rc4, aesCbc, ivBytes } from './ciphers.js';
 import { toHex } from './bytes.js';
 import { concatBytes } from '../core/bytes.js';
 import { objKey } from './keys.js';
@@ -25,7 +25,7 @@ export function cryptBytes(encrypt, sec, key, method, ref, bytes) {
   const k = objKey(sec, key, ref.objectNumber, ref.generationNumber, aes);
   if (!aes) return rc4(k, bytes);
   if (encrypt) {
-    const iv = randomBytes(16);
+    const iv = ivBytes();
     return concatBytes([iv, aesCbc(true, k, iv, bytes, true)]);
   }
   if (bytes.length < 16) return new Uint8Array(0);

@@ -3,6 +3,7 @@
 // one the user types opens it. The prompt is passed in, so this needs no
 // DOM.
 import { loadForge } from './forge.js';
+import { libraryNeeded } from './ciphers.js';
 import { parseDeferring, finishDecrypt } from './decrypt.js';
 import { readSecurity, permsFromP, restrictive, PERM_TEXT } from './security.js';
 import { authenticate, effectiveP } from './keys.js';
@@ -123,7 +124,7 @@ export async function openableBytes(bytes, name, opts = {}) {
   const open = opts.later ? pdfjsView(bytes, u.trailer, sec, match.key) : null;
   if (open) {
     const later = () => {
-      loadForge().catch(() => {}); // for writing the file again
+      if (libraryNeeded(sec.R)) loadForge().catch(() => {}); // for writing the file again
       return decrypt();
     };
     return { bytes, open, crypt, perms, later };

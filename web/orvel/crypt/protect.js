@@ -10,6 +10,7 @@ import { toast, failToast } from '../ui/toast.js';
 import { updateUI } from '../ui/chrome.js';
 import { saveDoc } from '../app/save.js';
 import { loadForge } from './forge.js';
+import { libraryNeeded } from './ciphers.js';
 import { newSecurityR6 } from './encrypt.js';
 import { ALLOW_CHOICES, protectProblem, ownerPasswordOf } from './choices.js';
 
@@ -106,7 +107,7 @@ export async function openProtect(gate) {
       continue;
     }
     try {
-      await loadForge();
+      if (libraryNeeded(6)) await loadForge();
       const { sec, key } = newSecurityR6(r.open, ownerPasswordOf(r.owner), { ...r.allow });
       state.crypt = { sec, key, owner: true };
       state.perms = null;

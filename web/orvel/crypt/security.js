@@ -14,7 +14,7 @@ export const PDF_PAD = Uint8Array.of(
 
 // Raw bytes of a literal string as the standard reads them (pdf-lib keeps
 // the text between the parentheses with its escapes).
-function literalBytes(value) {
+export function literalBytes(value) {
   const out = [];
   for (let i = 0; i < value.length; i++) {
     let c = value.charCodeAt(i);
@@ -41,7 +41,7 @@ function literalBytes(value) {
 
 // Hex digits to bytes; white space skipped, an odd last digit padded
 // with 0 as the standard says.
-function hexBytes(text) {
+export function hexBytes(text) {
   const digits = text.replace(/[^0-9a-fA-F]/g, '');
   const out = new Uint8Array((digits.length + 1) >> 1);
   for (let i = 0; i < out.length; i++) out[i] = parseInt((digits.substr(i * 2, 2) + '0').slice(0, 2), 16);

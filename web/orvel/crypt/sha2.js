@@ -148,3 +148,102 @@ function sha512Of(parts, initial, words) {
 // SHA-512 and SHA-384 of the concatenated parts.
 export const sha512 = (...parts) => sha512Of(parts, H512, 16);
 export const sha384 = (...parts) => sha512Of(parts, H384, 12);
+
+// Word-level SHA-256 and SHA-512/384, for the R6 hash (hash2b.js), whose
+// rounds make their messages as big-endian 32-bit words: buf holds the
+// message in its first n words (n a multiple of 16) and room for 32 more,
+// which the padding overwrites; the digest goes to out as words. Int32
+// arithmetic throughout, no allocation: the hash runs these some 260 times
+// for a new file's settings, mostly before the engine has optimised them.
+const K256I = Int32Array.from(K256);
+const K512I = Int32Array.from(K512);
+const H256I = Int32Array.from(H256);
+const W256 = new Int32Array(64);
+const W512 = new Int32Array(160);
+const H64 = new Int32Array(16);
+
+export function sha256Words(buf, n, out) {
+  buf.fill(0, n, n + 16);
+  buf[n] = 0x80000000 | 0;
+  buf[n + 15] = n * 32;
+  const W = W256;
+  const K = K256I;
+  let h0 = H256I[0], h1 = H256I[1], h2 = H256I[2], h3 = H256I[3], h4 = H256I[4], h5 = H256I[5], h6 = H256I[6], h7 = H256I[7];
+  for (let off = 0; off < n + 16; off += 16) {
+    for (let t = 0; t < 16; t++) W[t] = buf[off + t];
+    for (let t = 16; t < 64; t++) {
+      const x = W[t - 15];
+      const y = W[t - 2];
+      const s0 = ((x >>> 7) | (x << 25)) ^ ((x >>> 18) | (x << 14)) ^ (x >>> 3);
+      const s1 = ((y >>> 17) | (y << 15)) ^ ((y >>> 19) | (y << 13)) ^ (y >>> 10);
+      W[t] = (W[t - 16] + s0 + W[t - 7] + s1) | 0;
+    }
+    let a = h0, b = h1, c = h2, d = h3, e = h4, f = h5, g = h6, h = h7;
+    for (let t = 0; t < 64; t++) {
+      const S1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7));
+      const t1 = (h + S1 + ((e & f) ^ (~e & g)) + K[t] + W[t]) | 0;
+      const S0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10));
+      const t2 = (S0 + ((a & b) ^ (a & c) ^ (b & c))) | 0;
+      h = g; g = f; f = e; e = (d + t1) | 0; d = c; c = b; b = a; a = (t1 + t2) | 0;
+    }
+    h0 = (h0 + a) | 0; h1 = (h1 + b) | 0; h2 = (h2 + c) | 0; h3 = (h3 + d) | 0;
+    h4 = (h4 + e) | 0; h5 = (h5 + f) | 0; h6 = (h6 + g) | 0; h7 = (h7 + h) | 0;
+  }
+  out[0] = h0; out[1] = h1; out[2] = h2; out[3] = h3; out[4] = h4; out[5] = h5; out[6] = h6; out[7] = h7;
+}
+
+const TWO32 = 4294967296;
+
+// SHA-512 (words: 16) or SHA-384 (words: 12) of buf's first n words.
+export function sha512Words(buf, n, words, out) {
+  const padTo = n + (n % 32 ? 16 : 32);
+  buf.fill(0, n, padTo);
+  buf[n] = 0x80000000 | 0;
+  buf[padTo - 1] = n * 32;
+  const W = W512;
+  const K = K512I;
+  const H = H64;
+  H.set(words === 12 ? H384 : H512);
+  for (let off = 0; off < padTo; off += 32) {
+    for (let t = 0; t < 32; t++) W[t] = buf[off + t];
+    for (let t = 32; t < 160; t += 2) {
+      const xh = W[t - 30], xl = W[t - 29];
+      const yh = W[t - 4], yl = W[t - 3];
+      const s0h = ((xh >>> 1) | (xl << 31)) ^ ((xh >>> 8) | (xl << 24)) ^ (xh >>> 7);
+      const s0l = ((xl >>> 1) | (xh << 31)) ^ ((xl >>> 8) | (xh << 24)) ^ ((xl >>> 7) | (xh << 25));
+      const s1h = ((yh >>> 19) | (yl << 13)) ^ ((yl >>> 29) | (yh << 3)) ^ (yh >>> 6);
+      const s1l = ((yl >>> 19) | (yh << 13)) ^ ((yh >>> 29) | (yl << 3)) ^ ((yl >>> 6) | (yh << 26));
+      const lo = (W[t - 31] >>> 0) + (s0l >>> 0) + (W[t - 13] >>> 0) + (s1l >>> 0);
+      W[t] = (W[t - 32] + s0h + W[t - 14] + s1h + ((lo / TWO32) | 0)) | 0;
+      W[t + 1] = lo | 0;
+    }
+    let ah = H[0], al = H[1], bh = H[2], bl = H[3], ch = H[4], cl = H[5], dh = H[6], dl = H[7];
+    let eh = H[8], el = H[9], fh = H[10], fl = H[11], gh = H[12], gl = H[13], hh = H[14], hl = H[15];
+    for (let t = 0; t < 160; t += 2) {
+      const S1h = ((eh >>> 14) | (el << 18)) ^ ((eh >>> 18) | (el << 14)) ^ ((el >>> 9) | (eh << 23));
+      const S1l = ((el >>> 14) | (eh << 18)) ^ ((el >>> 18) | (eh << 14)) ^ ((eh >>> 9) | (el << 23));
+      const chh = (eh & fh) ^ (~eh & gh);
+      const chl = (el & fl) ^ (~el & gl);
+      const t1l = (hl >>> 0) + (S1l >>> 0) + (chl >>> 0) + (K[t + 1] >>> 0) + (W[t + 1] >>> 0);
+      const t1h = (hh + S1h + chh + K[t] + W[t] + ((t1l / TWO32) | 0)) | 0;
+      const S0h = ((ah >>> 28) | (al << 4)) ^ ((al >>> 2) | (ah << 30)) ^ ((al >>> 7) | (ah << 25));
+      const S0l = ((al >>> 28) | (ah << 4)) ^ ((ah >>> 2) | (al << 30)) ^ ((ah >>> 7) | (al << 25));
+      const t2l = (S0l >>> 0) + (((al & bl) ^ (al & cl) ^ (bl & cl)) >>> 0);
+      const t2h = (S0h + ((ah & bh) ^ (ah & ch) ^ (bh & ch)) + ((t2l / TWO32) | 0)) | 0;
+      hh = gh; hl = gl; gh = fh; gl = fl; fh = eh; fl = el;
+      const e2 = (dl >>> 0) + (t1l >>> 0);
+      eh = (dh + t1h + ((e2 / TWO32) | 0)) | 0; el = e2 | 0;
+      dh = ch; dl = cl; ch = bh; cl = bl; bh = ah; bl = al;
+      const a2 = (t1l >>> 0) + (t2l >>> 0);
+      ah = (t1h + t2h + ((a2 / TWO32) | 0)) | 0; al = a2 | 0;
+    }
+    const fold = (i, h, l) => {
+      const lo = (H[i + 1] >>> 0) + (l >>> 0);
+      H[i] = (H[i] + h + ((lo / TWO32) | 0)) | 0;
+      H[i + 1] = lo | 0;
+    };
+    fold(0, ah, al); fold(2, bh, bl); fold(4, ch, cl); fold(6, dh, dl);
+    fold(8, eh, el); fold(10, fh, fl); fold(12, gh, gl); fold(14, hh, hl);
+  }
+  for (let i = 0; i < words; i++) out[i] = H[i];
+}
