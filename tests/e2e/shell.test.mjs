@@ -54,6 +54,31 @@ test('the page is a secure context: the platform\'s WebCrypto is there for the p
   assert.deepEqual(r, { secure: true, first: 0xcb });
 });
 
+test('Protect\'s compiled AES and SHA-2 run in the page: its R6 hash is WebCrypto\'s, and a file it protects reads in qpdf and pdftotext', async () => {
+  const r = await o.page.evaluate(async (b64) => {
+    const { wasmHash2B } = await import('/orvel/crypt/wasm.js');
+    const { hash2BAsync } = await import('/orvel/crypt/hash2b.js');
+    const { encryptPdf, newSecurityR6 } = await import('/orvel/crypt/encrypt.js');
+    const pw = new TextEncoder().encode('pässwörd');
+    const salt = Uint8Array.of(1, 2, 3, 4, 5, 6, 7, 8);
+    const extra = new Uint8Array(48).fill(7);
+    const compiled = wasmHash2B(pw, salt, extra);
+    const platform = await hash2BAsync(pw, salt, extra);
+    const bin = atob(b64);
+    const { sec, key } = newSecurityR6('u', 'o', { print: true, modify: true, copy: true, annotate: true, assemble: true });
+    const out = await encryptPdf(Uint8Array.from(bin, (c) => c.charCodeAt(0)), sec, key);
+    let text = '';
+    for (const b of out) text += String.fromCharCode(b);
+    return { compiled: !!compiled, same: !!compiled && compiled.every((b, i) => b === platform[i]), file: btoa(text) };
+  }, tinyPdf('protected in the page').toString('base64'));
+  assert.deepEqual({ compiled: r.compiled, same: r.same }, { compiled: true, same: true });
+  const file = join(o.session.dir, 'protected.pdf');
+  writeFileSync(file, Buffer.from(r.file, 'base64'));
+  execFileSync('qpdf', ['--check', '--password=u', file]);
+  assert.match(execFileSync('qpdf', ['--password=o', '--show-encryption', file], { encoding: 'utf8' }), /^R = 6$[^]*owner password/m);
+  assert.match(execFileSync('pdftotext', ['-upw', 'u', file, '-'], { encoding: 'utf8' }), /protected in the page/);
+});
+
 test('commands answer through the bridge, and app_info says which tab came first', async () => {
   const info = await o.page.evaluate('window.orvel.info()');
   assert.equal(info.os, 'linux');

@@ -4,6 +4,7 @@
 import { forge } from './forge.js';
 import { toBinStr, fromBinStr } from './bytes.js';
 import { expandKey, cbcEncrypt, cbcDecrypt } from './aes.js';
+import { wasmCbcEncrypt } from './wasm.js';
 
 export { sha256, sha384, sha512 } from './sha2.js';
 
@@ -48,7 +49,6 @@ function roundKeys(key) {
 // (decrypting); otherwise only whole blocks are used. Decrypting with
 // padding gives null when the data or its padding is not valid.
 export function aesCbc(encrypt, key, iv, data, padded) {
-  const keys = roundKeys(key);
   if (encrypt) {
     let input = data;
     if (padded) {
@@ -59,8 +59,9 @@ export function aesCbc(encrypt, key, iv, data, padded) {
     } else if (data.length % 16) {
       input = data.subarray(0, data.length - (data.length % 16));
     }
-    return cbcEncrypt(keys, iv, input);
+    return wasmCbcEncrypt(key, iv, input) || cbcEncrypt(roundKeys(key), iv, input);
   }
+  const keys = roundKeys(key);
   if (padded && (data.length === 0 || data.length % 16)) return null;
   const out = cbcDecrypt(keys, iv, data.length % 16 ? data.subarray(0, data.length - (data.length % 16)) : data);
   if (!padded) return out;

@@ -4,14 +4,15 @@
 // up to five of these before its first page can show, so the opening path
 // uses the platform's own AES and SHA-2 (WebCrypto) when the page has them:
 // ~5–9 ms a hash, where the same rounds in script cost 60–110 ms until the
-// engine has optimised them. The script form stays for contexts without
-// WebCrypto and for making new settings (Protect), where the platform's
-// cost per call is the larger one: the four hashes of new settings took
-// 63 ms one after another through WebCrypto in the shell's engine. The
-// script form works on 32-bit words from the AES rounds through the
-// digest, without allocating per round. No DOM.
+// engine has optimised them. New settings (Protect) are made with the
+// compiled form (wasm.js): 6–7 ms for their four hashes, where WebCrypto
+// took 63 ms one after another in the shell's engine (its cost is per
+// call) and script 29–37 ms on a first Protect. The script form, for where
+// neither can be had, works on 32-bit words from the AES rounds through
+// the digest, without allocating per round. No DOM.
 import { sha256, sha256Words, sha512Words } from './sha2.js';
 import { SBOX, cbcEncryptWords } from './aes.js';
+import { wasmHash2B } from './wasm.js';
 
 const EMPTY = new Uint8Array(0);
 const DIGEST_NAMES = ['SHA-256', 'SHA-384', 'SHA-512'];
@@ -65,7 +66,12 @@ function expand128(key) {
   }
 }
 
+// The hash: compiled (wasm.js) where it could be made, else in script.
 export function hash2B(pw, salt, extra = EMPTY) {
+  return wasmHash2B(pw, salt, extra) || hash2BScript(pw, salt, extra);
+}
+
+export function hash2BScript(pw, salt, extra = EMPTY) {
   let K = sha256(firstInput(pw, salt, extra));
   const most = 64 * (pw.length + 64 + extra.length);
   if (unit.length < most) unit = new Uint8Array(most);
