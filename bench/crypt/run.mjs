@@ -88,7 +88,7 @@ const ALLOW = { print: true, modify: true, copy: true, annotate: true, assemble:
 // encrypted with it. → ms.
 async function protectOnce(bytes) {
   const t = performance.now();
-  const { sec, key } = await newSecurityR6('u', 'o', { ...ALLOW });
+  const { sec, key } = newSecurityR6('u', 'o', { ...ALLOW });
   const out = await encryptPdf(bytes, sec, key);
   if (!out || !out.length) throw new Error('protect made nothing');
   return performance.now() - t;
@@ -157,7 +157,7 @@ async function shellProtect(file, warm) {
       const { encryptPdf: enc, newSecurityR6: make } = await import('/orvel/crypt/encrypt.js');
       const once = async () => {
         const t = performance.now();
-        const { sec, key } = await make('u', 'o', { ...allow });
+        const { sec, key } = make('u', 'o', { ...allow });
         const out = await enc(bytes, sec, key);
         if (!out || !out.length) throw new Error('protect made nothing');
         return performance.now() - t;

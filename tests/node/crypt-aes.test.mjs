@@ -88,8 +88,8 @@ test('the R6 password hash gives the same through WebCrypto, compiled and in scr
   }
 });
 
-const hasClang = (() => { try { execFileSync('clang', ['--version'], { stdio: 'ignore' }); return true; } catch { return false; } })();
+const has = (tool) => { try { execFileSync(tool, ['--version'], { stdio: 'ignore' }); return true; } catch { return false; } };
 
-test('the committed WebAssembly module is what src/crypt/r6hash.c compiles to', { skip: !hasClang && 'no clang here' }, () => {
+test('the committed WebAssembly module is what src/crypt/r6hash.c compiles to', { skip: !(has('clang') && has('wasm-ld')) && 'no clang or wasm-ld here' }, () => {
   assert.equal(readFileSync(OUTPUT, 'utf8'), moduleText(compile()), 'run node scripts/build-crypt-wasm.mjs');
 });

@@ -139,12 +139,7 @@ async function encryptRaw(bytes, sec, key) {
   const id = t.get(N('ID'));
   if (!(root instanceof PDFRef) || (info !== undefined && !(info instanceof PDFRef)) || id instanceof PDFRef) return null;
   try {
-    const w = new XrefWriter();
-    const b = raw.bytes;
-    let eol = 0;
-    while (eol < b.length && eol < 64 && b[eol] !== 0x0a && b[eol] !== 0x0d) eol++;
-    const header = ascii(b, 0, eol);
-    w.text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
+    const w = XrefWriter.file(raw.bytes);
     let top = 0;
     const nums = [...raw.xref.keys()].filter((n) => raw.entry(n)).sort((x, y) => x - y);
     for (const n of nums) {

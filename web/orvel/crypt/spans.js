@@ -6,17 +6,9 @@
 // or a /ByteRange entry). Throws on anything it does not follow (and past
 // MAX_DEPTH, where cryptObject stops): the caller then parses the file
 // whole. No DOM.
-import { skipWhite, ascii } from '../pdf/pdfscan.js';
+import { skipWhite, ascii, isRegular as regular, intEnd } from '../pdf/pdfscan.js';
 
 const MAX_DEPTH = 64;
-
-// Byte classes: 0 regular, 1 white space, 2 delimiter.
-const CLASS = new Uint8Array(257);
-for (const c of [0x20, 0x0a, 0x0d, 0x09, 0x0c, 0x00]) CLASS[c] = 1;
-for (const c of '()<>[]{}/%') CLASS[c.charCodeAt(0)] = 2;
-CLASS[256] = 1; // past the end
-const regular = (c) => CLASS[c === undefined ? 256 : c] === 0;
-const digit = (c) => c >= 0x30 && c <= 0x39;
 
 // The names the scan looks for, as bytes.
 const CONTENTS = 1;
@@ -43,12 +35,6 @@ function nameAt(src, from, to) {
     if (k === b.length) return w;
   }
   return 0;
-}
-
-function intEnd(src, i, to) {
-  let k = i;
-  while (k < to && digit(src[k])) k++;
-  return k > i && !regular(src[k]) ? k : -1;
 }
 
 // src[from, to): one object's value (a stream's dictionary) → the strings

@@ -100,12 +100,7 @@ function copyReached(raw, changed, renamed = new Set(), kept = null) {
   }
   while (stack.length) for (const r of stack.pop().refs) visit(r);
 
-  const w = new XrefWriter();
-  const b = raw.bytes;
-  let eol = 0;
-  while (eol < b.length && eol < 64 && b[eol] !== 0x0a && b[eol] !== 0x0d) eol++;
-  const header = String.fromCharCode(...b.subarray(0, eol));
-  w.text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
+  const w = XrefWriter.file(raw.bytes);
   for (const n of [...seen].sort((x, y) => x - y)) {
     if (changed.has(n)) { w.object(n, genOf(raw, n), changed.get(n)); continue; }
     w.starts(n, genOf(raw, n));

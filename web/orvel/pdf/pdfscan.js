@@ -59,11 +59,11 @@ const CLASS = new Uint8Array(257);
 for (const c of [0x20, 0x0a, 0x0d, 0x09, 0x0c, 0x00]) CLASS[c] = 1;
 for (const c of '()<>[]{}/%') CLASS[c.charCodeAt(0)] = 2;
 CLASS[256] = 1; // past the end
-const isRegular = (c) => CLASS[c === undefined ? 256 : c] === 0;
+export const isRegular = (c) => CLASS[c === undefined ? 256 : c] === 0;
 const isDigit = (c) => c >= 0x30 && c <= 0x39;
 
 // Reads an integer token at i: → end, or -1 when no plain integer is there.
-function intEnd(src, i, limit) {
+export function intEnd(src, i, limit) {
   let k = i;
   while (k < limit && isDigit(src[k])) k++;
   return k > i && !isRegular(src[k]) ? k : -1;

@@ -7,8 +7,8 @@
 //     revisions, a signature's byte ranges), and its section continues the
 //     file's newest one at prev (/Prev). The first-page copy, the view of
 //     an AES-256 file and pdf.js's repaired input are such updates.
-//   new XrefWriter(): a whole new file, whose section is its only one (the
-//     quick page rewrite).
+//   XrefWriter.file(bytes): a whole new file made from the file `bytes`,
+//     whose section is its only one (the quick page rewrite, encryption).
 //
 // Write with text(), bytes() and object(); starts() marks an object the
 // caller copies whole, entry() one that lies elsewhere (a rebuilt table
@@ -40,6 +40,15 @@ export class XrefWriter {
   static update(bytes, prev) {
     if (prev !== null && !(Number.isInteger(prev) && prev > 0 && prev < bytes.length)) throw new Error('no section to follow');
     return new XrefWriter(bytes.length, prev).text('\n');
+  }
+
+  // A whole new file, headed with the PDF version of `bytes` (the file it
+  // is made from; 1.7 when its first line is no header).
+  static file(bytes) {
+    let eol = 0;
+    while (eol < bytes.length && eol < 64 && bytes[eol] !== 0x0a && bytes[eol] !== 0x0d) eol++;
+    const header = String.fromCharCode(...bytes.subarray(0, eol));
+    return new XrefWriter().text((/^%PDF-\d\.\d$/.test(header) ? header : '%PDF-1.7') + '\n%\xe2\xe3\xcf\xd3\n');
   }
 
   bytes(b) {
