@@ -8,7 +8,8 @@
 // copy), its first call in a fresh process and warm, in Node and in the
 // real program (build/orvel under Xvfb, Qt WebEngine's Chromium, a fresh
 // window each run, timed in its page), beside qpdf doing the same as a
-// whole process. Run on demand:
+// whole process. Run on demand (BENCH_CRYPT_ONLY=protect: the Protect rows
+// alone; BENCH_RUNS: runs of each, 3 by default):
 // node bench/crypt/run.mjs
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';

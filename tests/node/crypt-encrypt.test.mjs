@@ -84,13 +84,21 @@ test('each object reads back as it was, strings and streams encrypted where they
   assert.ok(text.includes('% a comment (not a string) <'), 'the page dictionary kept as written');
 });
 
-test('a file whose cross-reference cannot be followed is parsed whole, and reads back as it was', async () => {
+test('a file whose cross-reference cannot be followed, or leaves out an object in use, is parsed whole and reads back as it was', async () => {
   const bytes = handMade(OBJECTS, '/Root 1 0 R /Info 8 0 R');
   const plain = tmp.path('whole.pdf');
   writeFileSync(plain, bytes);
-  const at = bytes.lastIndexOf('startxref\n') + 10;
-  const broken = Buffer.concat([bytes.subarray(0, at), Buffer.from('99\n%%EOF\n')]);
-  const { text, seen } = await protectFile('broken-protected.pdf', broken);
-  assert.ok(!text.includes('% a comment'), 'written again by the whole parse');
-  assert.deepEqual(seen, objectsOf(plain));
+  const text = bytes.toString('latin1');
+  const at = text.lastIndexOf('startxref\n') + 10;
+  // Object 6 (the font) marked free in the table.
+  const row = text.indexOf('\n', text.indexOf('xref\n0 ') + 5) + 1 + 6 * 20;
+  const rows = [
+    ['startxref points nowhere', Buffer.from(text.slice(0, at) + '99\n%%EOF\n', 'latin1')],
+    ['an object in use marked free', Buffer.from(text.slice(0, row) + '0000000000 65535 f \n' + text.slice(row + 20), 'latin1')],
+  ];
+  for (const [name, damaged] of rows) {
+    const { text: out, seen } = await protectFile(name.replace(/\W/g, '-') + '.pdf', damaged);
+    assert.ok(!out.includes('% a comment'), name + ': written again by the whole parse');
+    assert.deepEqual(seen, objectsOf(plain), name);
+  }
 });

@@ -128,7 +128,9 @@ function streamData(raw, sc) {
 // the bytes it already has except its strings (encrypted where they stand)
 // and a stream's data and /Length. Objects from object streams come out on
 // their own; object and cross-reference streams are left behind, as a
-// parse leaves them. → the bytes, or null for a file this does not follow.
+// parse leaves them. → the bytes, or null for a file this does not follow
+// (a table it cannot read, an object it cannot scan, a reference to an
+// object the table does not name).
 async function encryptRaw(bytes, sec, key) {
   let raw;
   try { raw = await openRaw(bytes); } catch { return null; }
@@ -138,6 +140,7 @@ async function encryptRaw(bytes, sec, key) {
   const info = t.get(N('Info'));
   const id = t.get(N('ID'));
   if (!(root instanceof PDFRef) || (info !== undefined && !(info instanceof PDFRef)) || id instanceof PDFRef) return null;
+  if (!raw.entry(root.objectNumber) || (info && !raw.entry(info.objectNumber))) return null;
   try {
     const w = XrefWriter.file(raw.bytes);
     let top = 0;
@@ -156,6 +159,9 @@ async function encryptRaw(bytes, sec, key) {
       }
       const sc = raw.scan(n);
       if (!sc) continue;
+      // An object the table does not name may still be in the file, where
+      // a whole parse finds it.
+      for (const r of sc.refs) if (!raw.entry(r)) throw new Error('no entry for ' + r);
       const type = sc.isStream ? (raw.valueText(sc, 'Type') || '').trim() : '';
       if (type === '/ObjStm' || type === '/XRef') continue;
       const gen = raw.entry(n).gen;
