@@ -18,7 +18,7 @@ export function compile() {
   const dir = mkdtempSync(join(tmpdir(), 'orvel-wasm-'));
   try {
     const out = join(dir, 'r6hash.wasm');
-    execFileSync('clang', ['--target=wasm32', '-Oz', '-ffreestanding', '-fno-builtin', '-mbulk-memory', '-nostdlib',
+    execFileSync('clang', ['--target=wasm32', '-O2', '-ffreestanding', '-fno-builtin', '-mbulk-memory', '-nostdlib',
       '-Wl,--no-entry', '-Wl,--strip-all', '-Wl,-z,stack-size=65536', '-Wl,--initial-memory=262144', '-o', out, SOURCE]);
     return readFileSync(out);
   } finally {
