@@ -9,7 +9,8 @@
 // (the real build/orvel, or ORVEL_BIN, under Xvfb over DevTools) or "both"
 // (the default: the engines in columns side by side). Memory is always the
 // resident set of the renderer process that hosts the page (page-renderer.mjs).
-// Run on demand: node bench/page/run.mjs   (BENCH_PAGES=300 for a quick run)
+// Run on demand: node bench/page/run.mjs   (BENCH_PAGES=300 for a quick run,
+// BENCH_ONLY=stage or thumbs for one part)
 import { readFileSync, readdirSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +28,13 @@ const PAGES = Number(process.env.BENCH_PAGES || 2000);
 const ENGINE = process.env.BENCH_ENGINE || 'both';
 const PART = 16 * 1024 * 1024;
 if (!['chromium', 'shell', 'both'].includes(ENGINE)) throw new Error('BENCH_ENGINE: chromium, shell or both');
+// BENCH_ONLY=stage (first page, zoom, photo and the long scrolls) or
+// thumbs (the thumbnails and the pdf.js loop) runs one part, to repeat a
+// figure that came out noisy.
+const ONLY = process.env.BENCH_ONLY || '';
+if (!['', 'stage', 'thumbs'].includes(ONLY)) throw new Error('BENCH_ONLY: stage or thumbs');
+const STAGE = ONLY !== 'thumbs';
+const THUMBS = ONLY !== 'stage';
 
 const extra = new Map([
   ['/bench/viewer.html', here('./viewer.html')],
@@ -231,9 +239,13 @@ async function thumbnails(srv, engine) {
 }
 
 async function orvel(srv, engine) {
-  const helv = await orvelStage(srv, engine, 'text.pdf', true);
-  const tt = await orvelStage(srv, engine, 'truetype.pdf', false);
-  return { ...helv, helv, tt, ...await thumbnails(srv, engine) };
+  const r = {};
+  if (STAGE) {
+    const helv = await orvelStage(srv, engine, 'text.pdf', true);
+    Object.assign(r, helv, { helv, tt: await orvelStage(srv, engine, 'truetype.pdf', false) });
+  }
+  if (THUMBS) Object.assign(r, await thumbnails(srv, engine));
+  return r;
 }
 
 // pdf.js's viewer on one long file at 150 % in a fresh renderer; its
@@ -308,7 +320,7 @@ try {
   const cols = [];
   if (ENGINE !== 'shell') cols.push(['Orvel, Chromium 156', await orvel(srv, 'chromium')]);
   if (ENGINE !== 'chromium') cols.push(['Orvel, shell (Chromium 102)', await orvel(srv, 'shell')]);
-  const v = ENGINE !== 'shell' ? await pdfjsViewer(srv, files) : null;
+  const v = ENGINE !== 'shell' && STAGE ? await pdfjsViewer(srv, files) : null;
   if (v) cols.push(['pdf.js viewer, Chromium 156', v]);
   const W = 34;
   const row = (label, f, goal = '') => console.log(label.padEnd(44) + cols.map(([, c]) => {
@@ -321,34 +333,38 @@ try {
   const orvelOnly = (f) => (c) => (c.viewer ? undefined : f(c));
   console.log('memory: resident set of the renderer process hosting the page (its workers, pdf.js\'s among them, included)');
   console.log(''.padEnd(44) + cols.map(([n]) => n.padEnd(W)).join(''));
-  row('stage size', (c) => c.stageSize);
-  row('first page painted after the bytes', (c) => ms(c.firstPage), '(goal ≤ 500 ms, not slower than pdf.js)');
-  row('  … painted in the stage itself', (c) => c.firstInStage === undefined ? undefined : ms(c.firstInStage));
-  row('photo PDF, first page painted', (c) => ms(c.photoFirst), '(goal ≤ 1000 ms)');
-  row('zoom step, pages in view repainted', (c) => c.zoomStep === undefined ? undefined : `${ms(c.zoomStep)} (${c.zoomSteps.map((z) => Math.round(z)).join('/')})`, '(goal ≤ 200 ms; median of three)');
-  for (const [key, title] of [['helv', 'Helvetica'], ['tt', 'TrueType']]) {
-    const peakGoal = v ? Math.min(0.9 * v[key].peak, 0.8 * 1073741824) : 0.8 * 1073741824;
-    const peakText = GB(peakGoal);
-    console.log(`all ${PAGES} pages scrolled at 150 %, ${title} file`);
-    row('  renderer peak', (c) => (c.viewer ? GB(c[key].peak) : against(c[key].peak, GB(c[key].peak), { v: peakGoal, text: peakText })),
-      v ? '(goal ≤ 0.9 × pdf.js viewer and ≤ 0.8 GB)' : '(goal ≤ 0.8 GB; ≤ 0.9 × pdf.js viewer: Chromium only)');
-    row('  growth per visited page', (c) => (c.viewer ? MB(c[key].growth) : against(c[key].growth, MB(c[key].growth), { v: 0.1 * 1048576, text: '0.1 MB' })),
-      '(after the scroll minus before, over the pages)');
+  if (STAGE) {
+    row('stage size', (c) => c.stageSize);
+    row('first page painted after the bytes', (c) => ms(c.firstPage), '(goal ≤ 500 ms, not slower than pdf.js)');
+    row('  … painted in the stage itself', (c) => c.firstInStage === undefined ? undefined : ms(c.firstInStage));
+    row('photo PDF, first page painted', (c) => ms(c.photoFirst), '(goal ≤ 1000 ms)');
+    row('zoom step, pages in view repainted', (c) => c.zoomStep === undefined ? undefined : `${ms(c.zoomStep)} (${c.zoomSteps.map((z) => Math.round(z)).join('/')})`, '(goal ≤ 200 ms; median of three)');
+    for (const [key, title] of [['helv', 'Helvetica'], ['tt', 'TrueType']]) {
+      const peakGoal = v ? Math.min(0.9 * v[key].peak, 0.8 * 1073741824) : 0.8 * 1073741824;
+      const peakText = GB(peakGoal);
+      console.log(`all ${PAGES} pages scrolled at 150 %, ${title} file`);
+      row('  renderer peak', (c) => (c.viewer ? GB(c[key].peak) : against(c[key].peak, GB(c[key].peak), { v: peakGoal, text: peakText })),
+        v ? '(goal ≤ 0.9 × pdf.js viewer and ≤ 0.8 GB)' : '(goal ≤ 0.8 GB; ≤ 0.9 × pdf.js viewer: Chromium only)');
+      row('  growth per visited page', (c) => (c.viewer ? MB(c[key].growth) : against(c[key].growth, MB(c[key].growth), { v: 0.1 * 1048576, text: '0.1 MB' })),
+        '(after the scroll minus before, over the pages)');
+    }
   }
-  console.log(`all ${PAGES} thumbnails of the Helvetica file, fresh renderer`);
-  row('  pdf.js loop (0.2, <img>, cleanup) ms/pg', orvelOnly((c) => `${(c.loop.total / c.loop.pages).toFixed(1)} ms (${ms(c.loop.total)} in all)`), '(one page in flight)');
-  row('  pdf.js loop, renderer peak', orvelOnly((c) => GB(c.loopPeak)));
-  row('  Orvel: images/canvases made', orvelOnly((c) => `${c.thumbs.made}/${c.thumbs.canvases} of ${c.thumbs.want}`));
-  row('  Orvel: all made, after the bytes', orvelOnly((c) => against(c.thumbs.total, ms(c.thumbs.total), { v: 25000 * PAGES / 2000, text: ms(25000 * PAGES / 2000) })),
-    '(goal ≤ 25 s for 2,000 pages, in proportion here)');
-  row('    rail scrolled through, load resolved', orvelOnly((c) => `${ms(c.thumbs.scrolled)}, ${ms(c.thumbs.opened)}`));
-  row('  Orvel: ms per page', orvelOnly((c) => {
-    const per = c.thumbs.total / c.thumbs.want;
-    const goal = 0.8 * c.loop.total / c.loop.pages;
-    return against(per, per.toFixed(1) + ' ms', { v: goal, text: goal.toFixed(1) + ' ms' });
-  }), '(goal ≤ 0.8 × the loop in the same engine)');
-  row('  Orvel: renderer peak', orvelOnly((c) => against(c.thumbPeak, GB(c.thumbPeak), { v: 0.8 * c.loopPeak, text: GB(0.8 * c.loopPeak) })),
-    '(goal ≤ 0.8 × the loop\'s peak)');
+  if (THUMBS) {
+    console.log(`all ${PAGES} thumbnails of the Helvetica file, fresh renderer`);
+    row('  pdf.js loop (0.2, <img>, cleanup) ms/pg', orvelOnly((c) => `${(c.loop.total / c.loop.pages).toFixed(1)} ms (${ms(c.loop.total)} in all)`), '(one page in flight)');
+    row('  pdf.js loop, renderer peak', orvelOnly((c) => GB(c.loopPeak)));
+    row('  Orvel: images/canvases made', orvelOnly((c) => `${c.thumbs.made}/${c.thumbs.canvases} of ${c.thumbs.want}`));
+    row('  Orvel: all made, after the bytes', orvelOnly((c) => against(c.thumbs.total, ms(c.thumbs.total), { v: 25000 * PAGES / 2000, text: ms(25000 * PAGES / 2000) })),
+      '(goal ≤ 25 s for 2,000 pages, in proportion here)');
+    row('    rail scrolled through, load resolved', orvelOnly((c) => `${ms(c.thumbs.scrolled)}, ${ms(c.thumbs.opened)}`));
+    row('  Orvel: ms per page', orvelOnly((c) => {
+      const per = c.thumbs.total / c.thumbs.want;
+      const goal = 0.8 * c.loop.total / c.loop.pages;
+      return against(per, per.toFixed(1) + ' ms', { v: goal, text: goal.toFixed(1) + ' ms' });
+    }), '(goal ≤ 0.8 × the loop in the same engine)');
+    row('  Orvel: renderer peak', orvelOnly((c) => against(c.thumbPeak, GB(c.thumbPeak), { v: 0.8 * c.loopPeak, text: GB(0.8 * c.loopPeak) })),
+      '(goal ≤ 0.8 × the loop\'s peak)');
+  }
   console.log(`(run took ${Math.round((Date.now() - started) / 1000)} s)`);
 } finally {
   await srv.close();
