@@ -201,6 +201,23 @@ before(async () => {
 
 after(async () => { if (o) await o.close(); });
 
+// Thumbnails are drawn in an offscreen canvas, made into PNG files in idle
+// time and shown as images: all of that must hold in the program's engine.
+test('the control document\'s thumbnails are images at the rail\'s device-pixel width', async () => {
+  const THUMBS = `(() => {
+    const imgs = [...document.querySelectorAll('#thumbs .thumb-img')];
+    return { images: imgs.filter((i) => i.complete && i.naturalWidth > 0).length,
+      placeholders: document.querySelectorAll('#thumbs .thumb-ph').length,
+      widths: imgs.map((i) => i.naturalWidth), want: Math.round(imgs.length ? imgs[0].getBoundingClientRect().width * Math.min(devicePixelRatio, 2) : 0) };
+  })()`;
+  const r = await waitFor(async () => {
+    const v = await o.page.evaluate(THUMBS);
+    return v.images === control.pages ? v : null;
+  }, { timeout: 15000, what: 'every thumbnail drawn' });
+  assert.equal(r.placeholders, 0);
+  for (const w of r.widths) assert.ok(Math.abs(w - r.want) <= 1, `a thumbnail ${w} px wide, the rail shows it ${r.want} device pixels wide`);
+});
+
 for (const c of CASES) {
   test(c.name, async () => {
     const file = c.make(dir);

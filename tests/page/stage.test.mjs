@@ -61,21 +61,21 @@ test('shown page sizes after /Rotate and the crop box match poppler', async () =
   }
 });
 
-test('one thumbnail and one page block per page; thumbnails become images, not canvases', async () => {
+test('one thumbnail and one row per page; thumbnails become images, not canvases', async () => {
   const file = corpus('pdf/qpdf__hybrid-xref.pdf');
   await load(file, 'hybrid.pdf');
   const n = pageCount(file);
   await h.page.waitForFunction(() => document.querySelectorAll('#thumbs .thumb-img').length >= 3);
   const r = await T(() => ({
     thumbs: document.querySelectorAll('#thumbs .thumb').length,
-    blocks: document.querySelectorAll('#pages .page-wrap').length,
+    rows: document.querySelectorAll('#pages .page-row').length,
     labels: [...document.querySelectorAll('.page-label')].slice(0, 2).map((e) => e.textContent),
     canvases: document.querySelectorAll('#thumbs canvas').length,
     numPages: window.__orvelTest.state.numPages,
     info: document.getElementById('docInfo').textContent,
     indicator: document.getElementById('pageCount').textContent,
   }));
-  assert.deepEqual(r, { thumbs: n, blocks: n, labels: ['Page 1', 'Page 2'], canvases: 0, numPages: n,
+  assert.deepEqual(r, { thumbs: n, rows: n, labels: ['Page 1', 'Page 2'], canvases: 0, numPages: n,
     info: n + ' pages', indicator: ' / ' + n });
 });
 
@@ -98,8 +98,13 @@ test('Ctrl and Shift clicks on thumbnails select pages and move the current page
 
 test('view modes: pairs, cover first, single page at a whole-page fit, and back', async () => {
   await load(corpus('pdf/qpdf__hybrid-xref.pdf'), 'hybrid.pdf');
-  const rows = () => T(() => [...document.querySelectorAll('#pages .page-row')]
-    .filter((r) => !r.hidden).slice(0, 3).map((r) => [...r.children].filter((w) => !w.hidden).map((w) => Number(w.dataset.i))));
+  // The rows shown, once the stage has seen which are near (a row takes
+  // its page blocks when it comes within reach of the view).
+  const rows = () => T(async () => {
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+    return [...document.querySelectorAll('#pages .page-row')]
+    .filter((r) => !r.hidden).slice(0, 3).map((r) => [...r.children].filter((w) => !w.hidden).map((w) => Number(w.dataset.i)));
+  });
   await T(() => window.__orvelTest.zoom.setZoom(0.8));
   await T(() => window.__orvelTest.setView('spread'));
   assert.deepEqual(await rows(), [[0, 1], [2, 3], [4, 5]]);
@@ -126,7 +131,7 @@ test('view modes: pairs, cover first, single page at a whole-page fit, and back'
   assert.ok(Math.abs(single.scale - single.want) < 1e-6);
 
   await T(() => window.__orvelTest.setView('cont'));
-  const back = await T(() => ({ fit: window.__orvelTest.state.fit, shown: document.querySelectorAll('.page-wrap:not([hidden])').length }));
+  const back = await T(() => ({ fit: window.__orvelTest.state.fit, shown: window.__orvelTest.state.pages.filter((p) => !p.wrap.hidden).length }));
   assert.deepEqual(back, { fit: 'page', shown: 30 });
 });
 

@@ -12,6 +12,7 @@ import { setFontNotice } from '../pdf/fonts.js';
 import { nextAnnoId, INK_TOOLS, TOOL_COMMANDS } from './records.js';
 import { findAnno } from './store.js';
 import { renderOverlay } from './render.js';
+import { forgetTextBoxes } from './textboxes.js';
 import { selectAnno, removeAnno, pressRecord } from './select.js';
 import { setTool, toolGesture } from './tools.js';
 import { isEditing, startEditing, editNote } from './textedit.js';
@@ -71,6 +72,7 @@ function wireKeys() {
 
 provide('renderOverlay', renderOverlay);
 provide('wireOverlay', wireOverlay);
+provide('pageReleased', forgetTextBoxes);
 // The file as opened, for each rewrite made by taking its comments out:
 // while the records are still exactly the ones taken, keeping comments
 // gives back the original bytes instead of a rewritten file.

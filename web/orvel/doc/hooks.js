@@ -16,6 +16,7 @@ const DEFAULTS = {
   renderLinks: noop,       // (i)
   loadLinks: noop,         // (i)
   renderForm: null,        // (i); while absent, widgets stay in the page bitmap
+  pageReleased: noop,      // (i) page i went far from view: what a tool keeps for it can go
   drawComments: noop,
   syncDesktopMenu: noop,
   refreshRibbon: noop,

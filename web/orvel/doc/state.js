@@ -73,7 +73,7 @@ if (typeof window !== 'undefined' && (window.__orvelDev || window.__orvelWantTes
 export function pageRecord() {
   return {
     page: null, w1: 595, h1: 842,
-    wrap: null, frame: null, canvas: null,
+    wrap: null, row: null, frame: null, canvas: null,
     findLayer: null, linkLayer: null, formLayer: null, overlay: null, ink: null,
     rendered: false, sized: false,
   };

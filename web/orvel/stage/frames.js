@@ -4,7 +4,8 @@
 import { state, pageRecord } from '../doc/state.js';
 import { pageRows } from '../core/layout.js';
 import { el } from '../ui/dom.js';
-import { stageEl, observePages, observeRows, disconnectObservers, releasePage, setStageScale, sizeRow, NO_BITMAP } from './pages.js';
+import { stageEl, observePages, observeRows, disconnectObservers, releasePage, setStageScale, NO_BITMAP } from './pages.js';
+import { setRowPages, attachRow, rowPages, sizeRow } from './rows.js';
 
 function pagesBox() {
   return document.getElementById('pages');
@@ -101,9 +102,14 @@ function arrange(partial) {
   if (box.dataset.rows !== key) {
     const rows = [];
     let at = -1;
+    // Rows start empty; those whose pages were in the stage before, and
+    // the current page's, take their page blocks at once (the others when
+    // they come within reach of the view), so nothing shown blinks.
+    const shown = [];
     for (const idx of pageRows(state.pages.length, state.view)) {
       const row = el('div', 'page-row');
-      for (const i of idx) row.appendChild(state.pages[i].wrap);
+      if (idx.some((i) => state.pages[i].wrap.isConnected)) shown.push(row);
+      setRowPages(row, idx);
       sizeRow(row);
       if (idx.includes(state.current)) at = rows.length;
       rows.push(row);
@@ -112,6 +118,8 @@ function arrange(partial) {
     // while every page has its placeholder size.
     const first = partial && state.view !== 'single' ? Math.max(0, at - FIRST_ROWS) : 0;
     const end = partial ? at + 1 + FIRST_ROWS : rows.length;
+    if (at >= 0) shown.push(rows[at]);
+    for (const row of shown) attachRow(row);
     const frag = document.createDocumentFragment();
     if (first) {
       standIn = el('div', 'rows-stand-in');
@@ -133,9 +141,11 @@ function arrange(partial) {
   });
   for (const row of box.children) if (row !== standIn) hideEmptyRow(row, single);
   for (const row of rowsAbove.concat(rowsBelow)) hideEmptyRow(row, single);
+  const cur = state.pages[state.current];
+  if (cur) attachRow(cur.row);
 }
 
 function hideEmptyRow(row, single) {
-  const hide = single && ![...row.children].some((w) => !w.hidden);
+  const hide = single && !rowPages(row).length;
   if (row.hidden !== hide) row.hidden = hide;
 }

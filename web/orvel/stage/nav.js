@@ -56,12 +56,12 @@ export function scrollToPage(i, smooth = false) {
   const stage = stageEl();
   if (!p || !stage) return;
   if (state.view === 'single') applyViewMode();
-  else if (!p.wrap.isConnected) finishStage();
+  else if (!p.row || !p.row.isConnected) finishStage();
+  if (!p.row) return;
   const pad = parseFloat(getComputedStyle(stage).paddingTop) || 0;
-  // The row is measured, not the block: the inside of a row away from the
-  // view is not laid out until it comes near.
-  const row = p.wrap.parentNode && p.wrap.parentNode.classList.contains('page-row') ? p.wrap.parentNode : p.wrap;
-  const top = Math.max(0, row.offsetTop - pad);
+  // The row is measured, not the block: a row away from the view holds no
+  // page blocks, and its inside is not laid out until it comes near.
+  const top = Math.max(0, p.row.offsetTop - pad);
   holdTracking();
   stage.scrollTo({ top, behavior: smooth ? 'smooth' : 'auto' });
 }

@@ -9,6 +9,9 @@ import { clampScale, ZOOM_STEP } from '../core/zoom.js';
 import { takeCanvas, giveBack, keepReady, imageOf, dropImage } from './bitmaps.js';
 import { drawPage } from './draw.js';
 import { pageFailed, pageDrawn, isRenderCancel } from './page-fail.js';
+import { rowPages, allRowPages, attachRow, detachRow, sizeRow } from './rows.js';
+
+export { sizeRow };
 
 // Largest bitmap of one page (see doc/pdfjs.js). Beyond it the page
 // renders at a lower pixel ratio and CSS stretches it.
@@ -72,7 +75,7 @@ export function sizePage(i) {
 // stays put (a page sent to the top stays at the top while the pages above
 // it are sized). Returns the correction to run once the page has its size.
 function keepViewBelow(p) {
-  const row = p.wrap && p.wrap.parentNode;
+  const row = p.row;
   const stage = stageEl();
   if (!row || !row.isConnected || !stage || p.wrap.hidden) return () => {};
   const r = row.getBoundingClientRect();
@@ -89,37 +92,7 @@ function keepViewBelow(p) {
 function setFrameSize(p) {
   p.frame.style.setProperty('--w', p.w1);
   p.frame.style.setProperty('--h', p.h1);
-  const row = p.wrap && p.wrap.parentNode;
-  if (row && row.classList.contains('page-row')) sizeRow(row);
-}
-
-// A row away from the view is not laid out inside; it stands in with the
-// size its pages will have (--rw wide, --rh high in points, plus the gaps
-// between its pages), so nothing moves when it comes into view.
-export function sizeRow(row) {
-  let w = 0;
-  let h = 0;
-  let n = 0;
-  for (const wrap of row.children) {
-    const p = state.pages[Number(wrap.dataset.i)];
-    if (!p || wrap.hidden) continue;
-    w += p.w1;
-    h = Math.max(h, p.h1);
-    n++;
-  }
-  row.style.setProperty('--rw', w);
-  row.style.setProperty('--rh', h);
-  row.style.setProperty('--rg', Math.max(0, n - 1) * ROW_GAP + 'px');
-}
-
-// Pages of a row stand this far apart (the stage's style sheet agrees).
-const ROW_GAP = 10;
-
-// The page indices of a row (its shown pages).
-function rowPages(row) {
-  const out = [];
-  for (const wrap of row.children) if (!wrap.hidden) out.push(Number(wrap.dataset.i));
-  return out;
+  if (p.row) sizeRow(p.row);
 }
 
 export function setStageScale() {
@@ -134,6 +107,7 @@ export function setStageScale() {
 export function ensureLayers(i) {
   const p = state.pages[i];
   if (!p || !p.frame) return null;
+  attachRow(p.row);
   if (p.overlay) return p;
   p.findLayer = el('div', 'layer find-layer');
   p.linkLayer = el('div', 'layer link-layer');
@@ -329,7 +303,7 @@ function prepareZoomSteps() {
   const sizes = [];
   for (const i of near) {
     const p = state.pages[i];
-    const row = p && p.sized && p.wrap && !p.wrap.hidden && p.wrap.parentNode;
+    const row = p && p.sized && p.wrap && !p.wrap.hidden && p.row;
     if (!row) continue;
     // The row is measured, as in rerenderVisible.
     const f = row.getBoundingClientRect();
@@ -344,7 +318,9 @@ function prepareZoomSteps() {
   keepReady(sizes);
 }
 
-// Gives the bitmap of page i back; it renders again when it comes near.
+// Gives the bitmap of page i back, and pdf.js's page with what it holds
+// for drawing (operator lists, pictures); it renders again when it comes
+// near.
 export function releasePage(i) {
   const p = state.pages[i];
   if (!p) return;
@@ -356,8 +332,41 @@ export function releasePage(i) {
   p.rendered = false;
   p.bitmapScale = 0;
   if (p.page) {
-    try { p.page.cleanup(); } catch { /* busy: freed with the document */ }
+    // A render just cancelled is still winding down: pdf.js then frees the
+    // page once it has.
+    try { p.page.cleanup(); } catch { /* freed with the document */ }
   }
+  p.page = null;
+  p.pagePromise = null;
+}
+
+// Takes page i's layers away (find marks, links, form controls, the
+// annotation overlay): they are made again from the document's records
+// when the page next comes near. What the tools keep for the page (its
+// text runs) goes too.
+function dropLayers(i) {
+  const p = state.pages[i];
+  if (!p || !p.overlay) return;
+  for (const layer of [p.findLayer, p.linkLayer, p.formLayer, p.overlay]) layer.remove();
+  p.findLayer = p.linkLayer = p.formLayer = p.overlay = p.ink = null;
+  p.layerScale = 0;
+  laterLayers.delete(i);
+  callHook('pageReleased', i);
+}
+
+// A row has gone far from the view: its pages keep nothing but their size
+// and the row stands empty. A page of it still in the render margin (the
+// two observers' notices come in either order) or holding the keyboard
+// focus keeps what it has until it leaves too.
+function retireRow(row) {
+  const pages = allRowPages(row);
+  if (pages.some((i) => near.has(i))) return;
+  if (row.contains(document.activeElement)) return;
+  for (const i of pages) {
+    releasePage(i);
+    dropLayers(i);
+  }
+  detachRow(row);
 }
 
 // After a zoom, a view change or a resize: frames follow the zoom; pages
@@ -453,6 +462,7 @@ export function observePages() {
   const box = document.getElementById('pages');
   renderObs = new IntersectionObserver((entries) => {
     for (const e of entries) {
+      const left = [];
       for (const i of rowPages(e.target)) {
         const p = state.pages[i];
         if (!p) continue;
@@ -466,25 +476,26 @@ export function observePages() {
         } else {
           near.delete(i);
           cancelRender(p);
-          // The far notice came first and was held back while the page was
-          // still near: release now.
-          if (farAway.has(i)) releasePage(i);
+          if (farAway.has(i)) left.push(i);
         }
       }
+      // The far notice came first and was held back while the row was
+      // still near: it goes now.
+      if (left.length) retireRow(e.target);
     }
   }, { root, rootMargin: RENDER_MARGIN });
   keepObs = new IntersectionObserver((entries) => {
     for (const e of entries) {
-      // A page inside the render margin keeps its bitmap even when a late
+      // A page inside the render margin keeps what it has even when a late
       // notice from before a jump says its row was far.
-      for (const i of rowPages(e.target)) {
-        if (e.isIntersecting) {
-          farAway.delete(i);
-          continue;
-        }
-        farAway.add(i);
-        if (!near.has(i)) releasePage(i);
+      const pages = allRowPages(e.target);
+      if (e.isIntersecting) {
+        for (const i of pages) farAway.delete(i);
+        attachRow(e.target);
+        continue;
       }
+      for (const i of pages) farAway.add(i);
+      retireRow(e.target);
     }
   }, { root, rootMargin: KEEP_MARGIN });
   if (box) observeRows(box.children);

@@ -1,18 +1,27 @@
-// The rail's page thumbnails. Each renders once, the first time it comes
-// near view, and is kept as an image (not a live canvas: a long document's
-// thumbnails would otherwise hold a canvas per page in memory). Thumbnails
-// can be dragged onto one another to move a page.
+// The rail's page thumbnails, each drawn once and kept as an image (not a
+// live canvas: a long document's thumbnails would otherwise hold a canvas
+// per page in memory). Once the document's first page is on screen they
+// are drawn in idle time, a few at a time: those in the rail's view first,
+// then those near it, then the rest in page order. The images go into the
+// rail together, once a frame, and nothing is measured per thumbnail (each
+// measure would lay out a rail of thousands of buttons). Thumbnails can be
+// dragged onto one another to move a page.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
 import { el, $ } from '../ui/dom.js';
-import { getPage } from './pages.js';
+import { near } from './pages.js';
 import { onThumbClick } from './nav.js';
+import { thumbQueue } from './thumb-queue.js';
+import { drawThumb } from './thumb-draw.js';
 
 let obs = null;
+let seen = null;
+let queue = null;
 let urls = [];
-let queue = Promise.resolve();
 let generation = 0;
 let dragFrom = -1;
+// CSS width of the thumbnails of the shown rail, measured once (0: not yet).
+let railWidth = 0;
 // Loads under way: the shown document's thumbnails wait for them, so that
 // opening the next document does not queue behind them in pdf.js's worker.
 const holds = new Set();
@@ -40,22 +49,35 @@ export function buildThumbs(after) {
   const list = $('thumbs');
   if (!list) return;
   clearThumbs();
-  queue = Promise.resolve(after).catch(() => {});
   const frag = document.createDocumentFragment();
   for (let i = 0; i < state.numPages; i++) frag.appendChild(makeThumb(i));
   list.appendChild(frag);
   const gen = generation;
+  const first = Promise.resolve(after).catch(() => {});
+  const q = thumbQueue({
+    draw: (i) => (gen === generation ? renderThumb(i) : null),
+    start: (go) => first.then(unheld).then(() => whenIdle(go)),
+  });
+  queue = q;
+  for (let i = 0; i < state.numPages; i++) q.want(i);
   obs = new IntersectionObserver((entries, self) => {
     for (const e of entries) {
       if (!e.isIntersecting) continue;
       self.unobserve(e.target);
-      const i = Number(e.target.dataset.i);
-      queue = queue.then(unheld).then(() => (gen === generation ? renderThumb(i) : null)).catch(() => {});
+      q.near(Number(e.target.dataset.i));
     }
   }, { root: list, rootMargin: '300px' });
-  for (const t of list.children) obs.observe(t);
+  seen = new IntersectionObserver((entries) => {
+    for (const e of entries) q.shown(Number(e.target.dataset.i), e.isIntersecting);
+  }, { root: list });
+  for (const t of list.children) {
+    obs.observe(t);
+    seen.observe(t);
+  }
   markThumbs();
 }
+
+const whenIdle = (fn) => requestIdleCallback(fn, { timeout: 500 });
 
 // Thumbnails render only after `until` settles (while a new document is
 // being opened: if it replaces this one, they are not wanted any more).
@@ -74,44 +96,64 @@ export function clearThumbs() {
   const list = $('thumbs');
   generation++;
   if (obs) obs.disconnect();
-  obs = null;
+  if (seen) seen.disconnect();
+  if (queue) queue.stop();
+  obs = seen = queue = null;
   for (const u of urls) URL.revokeObjectURL(u);
   urls = [];
+  pendingImages = [];
+  railWidth = 0;
   if (list) list.textContent = '';
   marked = new Set();
 }
 
-function canvasToBlob(c) {
-  return new Promise((resolve) => c.toBlob(resolve, 'image/png'));
+// The thumbnails' CSS width: the placeholder's, measured once for the rail
+// (100 px when the rail is not laid out).
+function thumbWidth() {
+  if (!railWidth) {
+    const ph = document.querySelector('#thumbs .thumb-ph');
+    railWidth = (ph && ph.clientWidth) || 100;
+  }
+  return railWidth;
 }
 
-// Renders the thumbnail of page i at the placeholder's width.
+// Draws the thumbnail of page i at the rail's device-pixel size.
 export async function renderThumb(i) {
   const gen = generation;
   const doc = state.doc;
-  const t = thumbOf(i);
-  if (!t || !doc) return;
-  const ph = t.querySelector('.thumb-ph');
-  if (!ph) return;
-  const width = ph.clientWidth || 100;
-  const page = await getPage(i);
-  const vp1 = page.getViewport({ scale: 1 });
-  const vp = page.getViewport({ scale: width / vp1.width });
-  const c = document.createElement('canvas');
-  c.width = Math.max(1, Math.floor(vp.width));
-  c.height = Math.max(1, Math.floor(vp.height));
-  await page.render({ canvasContext: c.getContext('2d', { alpha: false }), viewport: vp }).promise;
-  const blob = await canvasToBlob(c);
-  c.width = 0;
-  c.height = 0;
+  if (!doc || !thumbOf(i)) return;
+  const ratio = Math.min(window.devicePixelRatio || 1, 2);
+  const blob = await drawThumb(doc, i, thumbWidth(), ratio, (k) => near.has(k));
   if (!blob || gen !== generation || state.doc !== doc) return;
   const url = URL.createObjectURL(blob);
   urls.push(url);
-  const img = el('img', 'thumb-img');
-  img.alt = '';
-  img.draggable = false;
-  img.src = url;
-  ph.replaceWith(img);
+  showSoon(i, url);
+}
+
+// Images drawn and not yet in the rail: they go in together, in the next
+// animation frame.
+let pendingImages = [];
+
+function showSoon(i, url) {
+  pendingImages.push([i, url]);
+  if (pendingImages.length === 1) requestAnimationFrame(showPending);
+}
+
+function showPending() {
+  const list = $('thumbs');
+  const batch = pendingImages;
+  pendingImages = [];
+  if (!list) return;
+  for (const [i, url] of batch) {
+    const t = list.children[i];
+    const ph = t && t.firstChild;
+    if (!ph || !ph.classList.contains('thumb-ph')) continue;
+    const img = el('img', 'thumb-img');
+    img.alt = '';
+    img.draggable = false;
+    img.src = url;
+    ph.replaceWith(img);
+  }
 }
 
 // Thumbnails that carry a mark; only these and the newly marked ones are
