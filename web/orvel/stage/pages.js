@@ -43,8 +43,13 @@ export function getPage(i) {
   const p = state.pages[i];
   if (!p || !state.doc) return Promise.reject(new Error('no such page'));
   if (!p.pagePromise) {
-    p.pagePromise = state.doc.getPage(i + 1).then((page) => { p.page = page; return page; });
-    p.pagePromise.catch(() => { p.pagePromise = null; });
+    // A page let go (releasePage) while it was being fetched is not kept.
+    const got = state.doc.getPage(i + 1).then((page) => {
+      if (p.pagePromise === got) p.page = page;
+      return page;
+    });
+    p.pagePromise = got;
+    got.catch(() => { if (p.pagePromise === got) p.pagePromise = null; });
   }
   return p.pagePromise;
 }
@@ -203,6 +208,11 @@ export function bitmapSize(vp, k) {
   return [Math.max(1, Math.floor(vp.width * k)), Math.max(1, Math.floor(vp.height * k))];
 }
 
+// Page renders under way: work that can wait (thumbnails) lets them have
+// pdf.js's worker first.
+let drawing = 0;
+export const stageDrawing = () => drawing > 0;
+
 // Renders page i at the current zoom into a fresh bitmap that replaces the
 // shown one only when complete, so a zoom never flashes a blank page.
 // atOnce: the page is in view and waited for (see drawPage).
@@ -233,6 +243,7 @@ export async function renderPage(i, atOnce = false) {
     annotationMode: has('renderForm') ? modes.ENABLE_FORMS : modes.ENABLE,
   }, atOnce);
   p.task = task;
+  drawing++;
   try {
     await task.promise;
   } catch (e) {
@@ -242,6 +253,8 @@ export async function renderPage(i, atOnce = false) {
     giveBack(canvas);
     if (!isRenderCancel(e) && state.pages[i] === p && state.doc === doc) pageFailed(i, e);
     return;
+  } finally {
+    drawing--;
   }
   if (p.task !== task || state.pages[i] !== p || state.doc !== doc) {
     giveBack(canvas);

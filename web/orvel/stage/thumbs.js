@@ -9,7 +9,7 @@
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
 import { el, $ } from '../ui/dom.js';
-import { near } from './pages.js';
+import { near, stageDrawing } from './pages.js';
 import { onThumbClick } from './nav.js';
 import { thumbQueue } from './thumb-queue.js';
 import { drawThumb } from './thumb-draw.js';
@@ -77,7 +77,15 @@ export function buildThumbs(after) {
   markThumbs();
 }
 
-const whenIdle = (fn) => requestIdleCallback(fn, { timeout: 500 });
+// fn() in idle time once the stage has no page render under way (a page
+// coming into view is not kept waiting behind thumbnails in pdf.js's
+// worker).
+function whenIdle(fn) {
+  requestIdleCallback(() => {
+    if (stageDrawing()) setTimeout(() => whenIdle(fn), 30);
+    else fn();
+  }, { timeout: 500 });
+}
 
 // Thumbnails render only after `until` settles (while a new document is
 // being opened: if it replaces this one, they are not wanted any more).
