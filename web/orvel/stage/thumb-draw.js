@@ -1,13 +1,15 @@
 // One page's thumbnail: drawn by pdf.js into an offscreen canvas at the
-// rail's device-pixel size and handed back as a PNG. The page's drawing
+// rail's device-pixel size and handed back as a PNG (core/png.js). The page's drawing
 // state (operator list, pictures) is let go after, unless the stage is
 // showing the page and will draw it again at the next zoom.
 import { annotationModes } from '../doc/pdfjs.js';
 import { takeCanvas, giveBack } from './bitmaps.js';
 import { drawPage } from './draw.js';
+import { encodePng } from '../core/png.js';
 
 // doc: pdf.js document; i: page index; width: CSS pixels; ratio: device
-// pixels per CSS pixel; inStage(i): the stage is using the page. → Blob.
+// pixels per CSS pixel; inStage(i): the stage is using the page.
+// → {blob, width, height} (device pixels).
 export async function drawThumb(doc, i, width, ratio, inStage) {
   const page = await doc.getPage(i + 1);
   const vp1 = page.getViewport({ scale: 1 });
@@ -21,7 +23,10 @@ export async function drawThumb(doc, i, width, ratio, inStage) {
       viewport: vp,
       annotationMode: annotationModes().ENABLE,
     }, true).promise;
-    return await canvas.convertToBlob({ type: 'image/png' });
+    const ctx = canvas.getContext('2d', { alpha: false });
+    const px = ctx.getImageData(0, 0, canvas.width, canvas.height);
+    const png = await encodePng(px.data, px.width, px.height);
+    return { blob: new Blob([png], { type: 'image/png' }), width: px.width, height: px.height };
   } finally {
     giveBack(canvas);
     if (!inStage(i)) page.cleanup();

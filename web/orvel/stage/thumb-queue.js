@@ -1,16 +1,18 @@
 // The order thumbnails are drawn in: those asked for wait in a queue; the
 // ones in the rail's view go first, then those near it, then the others in
-// the order they were asked for; and a few are drawn at a time: pdf.js's worker reads the
-// next pages while the main thread draws one, without piling up pages
-// that would all hold their drawing state at once. Work starts only when
-// `start` lets it (the page idle, no document being opened).
+// the order they were asked for. They are drawn in batches, each when
+// `start` lets it (the page idle, no document being opened), a few at a
+// time within a batch: pdf.js's worker reads the next pages while the
+// main thread draws one, without piling up pages that would all hold
+// their drawing state at once. Between batches other work has the page.
 
-export function thumbQueue({ draw, inFlight = 2, start = (go) => go() }) {
+export function thumbQueue({ draw, inFlight = 3, batch = 32, start = (go) => go() }) {
   const wanted = new Set();
   const inView = new Set();
   const close = new Set();
   let running = 0;
   let waiting = false;
+  let active = false;
   let stopped = false;
 
   function next() {
@@ -24,21 +26,34 @@ export function thumbQueue({ draw, inFlight = 2, start = (go) => go() }) {
   }
 
   function pump() {
-    if (stopped || waiting || running >= inFlight || !wanted.size) return;
+    if (stopped || active || waiting || !wanted.size) return;
     waiting = true;
     start(() => {
       waiting = false;
-      if (stopped) return;
-      while (running < inFlight && wanted.size) {
+      if (!stopped) runBatch();
+    });
+  }
+
+  function runBatch() {
+    active = true;
+    let budget = batch;
+    const launch = () => {
+      while (!stopped && running < inFlight && wanted.size && budget > 0) {
+        budget--;
         const i = next();
         wanted.delete(i);
         running++;
         Promise.resolve().then(() => draw(i)).catch(() => {}).then(() => {
           running--;
-          pump();
+          launch();
         });
       }
-    });
+      if (!running) {
+        active = false;
+        pump();
+      }
+    };
+    launch();
   }
 
   return {

@@ -131,19 +131,19 @@ export async function renderThumb(i) {
   const doc = state.doc;
   if (!doc || !thumbOf(i)) return;
   const ratio = Math.min(window.devicePixelRatio || 1, 2);
-  const blob = await drawThumb(doc, i, thumbWidth(), ratio, (k) => near.has(k));
-  if (!blob || gen !== generation || state.doc !== doc) return;
-  const url = URL.createObjectURL(blob);
+  const made = await drawThumb(doc, i, thumbWidth(), ratio, (k) => near.has(k));
+  if (gen !== generation || state.doc !== doc) return;
+  const url = URL.createObjectURL(made.blob);
   urls.push(url);
-  showSoon(i, url);
+  showSoon(i, url, made.width, made.height);
 }
 
 // Images drawn and not yet in the rail: they go in together, in the next
 // animation frame.
 let pendingImages = [];
 
-function showSoon(i, url) {
-  pendingImages.push([i, url]);
+function showSoon(i, url, width, height) {
+  pendingImages.push([i, url, width, height]);
   if (pendingImages.length === 1) requestAnimationFrame(showPending);
 }
 
@@ -152,13 +152,17 @@ function showPending() {
   const batch = pendingImages;
   pendingImages = [];
   if (!list) return;
-  for (const [i, url] of batch) {
+  for (const [i, url, width, height] of batch) {
     const t = list.children[i];
     const ph = t && t.firstChild;
     if (!ph || !ph.classList.contains('thumb-ph')) continue;
     const img = el('img', 'thumb-img');
     img.alt = '';
     img.draggable = false;
+    // Its shape is known before it loads: the rail is not laid out again
+    // when it has.
+    img.width = width;
+    img.height = height;
     img.src = url;
     ph.replaceWith(img);
   }
