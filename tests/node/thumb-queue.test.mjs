@@ -1,6 +1,7 @@
-// The thumbnail queue: what is in the rail's view is drawn first, then what
-// is near it; a batch at a time, each once it is let, a few in flight;
-// nothing more once stopped, and a failing draw does not stall it.
+// The thumbnail queue: what the rail names first (in view, then near) at
+// each batch's start is drawn first; a batch at a time, each once it is
+// let, a few in flight; nothing more once stopped, and a failing draw does
+// not stall it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { thumbQueue } from '../../web/orvel/stage/thumb-queue.js';
@@ -28,12 +29,10 @@ function harness(opts) {
   };
 }
 
-test('in view first, then near, then in order; a batch at a time, two in flight', async () => {
-  const h = harness({ inFlight: 2, batch: 3 });
+test('those named first go first, then the rest in order; a batch at a time, two in flight', async () => {
+  let view = [4, 5, 6];
+  const h = harness({ inFlight: 2, batch: 3, first: () => view });
   for (let i = 0; i < 8; i++) h.q.want(i);
-  h.q.shown(4, true);
-  h.q.shown(5, true);
-  h.q.near(6);
   await tick();
   assert.deepEqual(h.order, [], 'nothing is drawn before the queue is let');
   await h.let();
@@ -43,9 +42,7 @@ test('in view first, then near, then in order; a batch at a time, two in flight'
   await h.finish(5);
   await h.finish(6);
   assert.deepEqual(h.order, [4, 5, 6], 'the next batch waits to be let');
-  h.q.shown(4, false);
-  h.q.shown(5, false);
-  h.q.shown(3, true);
+  view = [4, 3];
   await h.let();
   assert.deepEqual(h.order, [4, 5, 6, 3, 0]);
   assert.equal(h.most(), 2);

@@ -23,8 +23,7 @@ export async function drawThumb(doc, i, width, ratio, inStage) {
       viewport: vp,
       annotationMode: annotationModes().ENABLE,
     }, true).promise;
-    const ctx = canvas.getContext('2d', { alpha: false });
-    const px = ctx.getImageData(0, 0, canvas.width, canvas.height);
+    const px = canvas.getContext('2d', { alpha: false }).getImageData(0, 0, canvas.width, canvas.height);
     const png = await encodePng(px.data, px.width, px.height);
     return { blob: new Blob([png], { type: 'image/png' }), width: px.width, height: px.height };
   } finally {

@@ -3,8 +3,8 @@
 // per page in memory). Once the document's first page is on screen they
 // are drawn in idle time, a few at a time: those in the rail's view first,
 // then those near it, then the rest in page order. The images go into the
-// rail together, once a frame, and nothing is measured per thumbnail (each
-// measure would lay out a rail of thousands of buttons). Thumbnails can be
+// rail together, once a frame, and the rail is measured once a batch, not
+// per thumbnail (each measure lays out a rail of thousands of buttons). Thumbnails can be
 // dragged onto one another to move a page.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
@@ -14,8 +14,6 @@ import { onThumbClick } from './nav.js';
 import { thumbQueue } from './thumb-queue.js';
 import { drawThumb } from './thumb-draw.js';
 
-let obs = null;
-let seen = null;
 let queue = null;
 let urls = [];
 let generation = 0;
@@ -57,24 +55,39 @@ export function buildThumbs(after) {
   const q = thumbQueue({
     draw: (i) => (gen === generation ? renderThumb(i) : null),
     start: (go) => first.then(unheld).then(() => whenIdle(go)),
+    first: () => (gen === generation ? inViewFirst() : []),
   });
   queue = q;
   for (let i = 0; i < state.numPages; i++) q.want(i);
-  obs = new IntersectionObserver((entries, self) => {
-    for (const e of entries) {
-      if (!e.isIntersecting) continue;
-      self.unobserve(e.target);
-      q.near(Number(e.target.dataset.i));
-    }
-  }, { root: list, rootMargin: '300px' });
-  seen = new IntersectionObserver((entries) => {
-    for (const e of entries) q.shown(Number(e.target.dataset.i), e.isIntersecting);
-  }, { root: list });
-  for (const t of list.children) {
-    obs.observe(t);
-    seen.observe(t);
-  }
   markThumbs();
+}
+
+// The thumbnails in the rail's view, then those within 300 px of it (one
+// layout of the rail per batch of thumbnails; the first one in reach is
+// found by halving, as thumbnails stand one under the other).
+function inViewFirst() {
+  const list = $('thumbs');
+  if (!list || !list.children.length) return [];
+  const r = list.getBoundingClientRect();
+  if (!r.height) return [];
+  const kids = list.children;
+  const top = r.top - 300;
+  const bottom = r.bottom + 300;
+  let lo = 0;
+  let hi = kids.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (kids[mid].getBoundingClientRect().bottom < top) lo = mid + 1;
+    else hi = mid;
+  }
+  const shown = [];
+  const close = [];
+  for (let k = lo; k < kids.length; k++) {
+    const f = kids[k].getBoundingClientRect();
+    if (f.top > bottom) break;
+    (f.bottom >= r.top && f.top <= r.bottom ? shown : close).push(k);
+  }
+  return shown.concat(close);
 }
 
 // fn() in idle time once the stage has no page render under way (a page
@@ -103,10 +116,8 @@ async function unheld() {
 export function clearThumbs() {
   const list = $('thumbs');
   generation++;
-  if (obs) obs.disconnect();
-  if (seen) seen.disconnect();
   if (queue) queue.stop();
-  obs = seen = queue = null;
+  queue = null;
   for (const u of urls) URL.revokeObjectURL(u);
   urls = [];
   pendingImages = [];
