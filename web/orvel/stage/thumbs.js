@@ -149,13 +149,15 @@ export async function renderThumb(i) {
   showSoon(i, url, made.width, made.height);
 }
 
-// Images drawn and not yet in the rail: they go in together, in the next
-// animation frame.
+// Images drawn and not yet in the rail: they go in together, a few times
+// a second (each change to the rail has the page work out anew where
+// everything watched for view stands).
 let pendingImages = [];
+const SHOW_EVERY_MS = 120;
 
 function showSoon(i, url, width, height) {
   pendingImages.push([i, url, width, height]);
-  if (pendingImages.length === 1) requestAnimationFrame(showPending);
+  if (pendingImages.length === 1) setTimeout(() => requestAnimationFrame(showPending), SHOW_EVERY_MS);
 }
 
 function showPending() {
