@@ -15,18 +15,10 @@
 // own code the process has touched, the same in every column.
 import { readFileSync, readdirSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { processChildren } from '../../tests/e2e/lib/renderers.mjs';
 
 function descendants(root) {
-  const children = new Map();
-  for (const e of readdirSync('/proc')) {
-    if (!/^\d+$/.test(e)) continue;
-    try {
-      const stat = readFileSync(`/proc/${e}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(e));
-    } catch { /* gone meanwhile */ }
-  }
+  const children = processChildren();
   const out = [];
   const todo = [...(children.get(root) || [])];
   while (todo.length) {

@@ -1,11 +1,8 @@
 // The memory of a running Orvel's renderers, read from /proc.
 import { readFileSync, readdirSync } from 'node:fs';
 
-// The largest resident set among the renderers below process `root`: the
-// processes the web engine's zygotes forked (they keep the zygote's
-// command line) or that say --type=renderer. A utility process forked by a
-// zygote counts as well, so the figure errs high.
-export function rendererRss(root) {
+// Every running process's children: parent pid → child pids.
+export function processChildren() {
   const children = new Map();
   for (const e of readdirSync('/proc')) {
     if (!/^\d+$/.test(e)) continue;
@@ -16,6 +13,15 @@ export function rendererRss(root) {
       children.get(ppid).push(Number(e));
     } catch { /* gone meanwhile */ }
   }
+  return children;
+}
+
+// The largest resident set among the renderers below process `root`: the
+// processes the web engine's zygotes forked (they keep the zygote's
+// command line) or that say --type=renderer. A utility process forked by a
+// zygote counts as well, so the figure errs high.
+export function rendererRss(root) {
+  const children = processChildren();
   const cmdline = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch { return ''; } };
   let max = 0;
   const todo = (children.get(root) || []).map((pid) => [pid, false]);

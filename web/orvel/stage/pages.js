@@ -4,7 +4,7 @@
 import { state } from '../doc/state.js';
 import { callHook, has } from '../doc/hooks.js';
 import { annotationModes, MAX_CANVAS_PIXELS } from '../doc/pdfjs.js';
-import { $, el } from '../ui/dom.js';
+import { $, el, firstEndingBelow } from '../ui/dom.js';
 import { clampScale, ZOOM_STEP } from '../core/zoom.js';
 import { takeCanvas, giveBack, keepReady, imageOf, dropImage } from './bitmaps.js';
 import { drawPage } from './draw.js';
@@ -425,14 +425,7 @@ function rowsWithin(box, top, bottom) {
     }
     return out;
   }
-  let lo = 0;
-  let hi = rows.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (rows[mid].getBoundingClientRect().bottom < top) lo = mid + 1;
-    else hi = mid;
-  }
-  for (let k = lo; k < rows.length; k++) {
+  for (let k = firstEndingBelow(rows, top); k < rows.length; k++) {
     const f = rows[k].getBoundingClientRect();
     if (f.top > bottom) break;
     out.push([rows[k], f]);

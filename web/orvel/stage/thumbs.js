@@ -8,7 +8,7 @@
 // dragged onto one another to move a page.
 import { state } from '../doc/state.js';
 import { callHook } from '../doc/hooks.js';
-import { el, $ } from '../ui/dom.js';
+import { el, $, firstEndingBelow } from '../ui/dom.js';
 import { near, stageDrawing } from './pages.js';
 import { onThumbClick } from './nav.js';
 import { thumbQueue } from './thumb-queue.js';
@@ -73,16 +73,9 @@ function inViewFirst() {
   const kids = list.children;
   const top = r.top - 300;
   const bottom = r.bottom + 300;
-  let lo = 0;
-  let hi = kids.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (kids[mid].getBoundingClientRect().bottom < top) lo = mid + 1;
-    else hi = mid;
-  }
   const shown = [];
   const close = [];
-  for (let k = lo; k < kids.length; k++) {
+  for (let k = firstEndingBelow(kids, top); k < kids.length; k++) {
     const f = kids[k].getBoundingClientRect();
     if (f.top > bottom) break;
     (f.bottom >= r.top && f.top <= r.bottom ? shown : close).push(k);

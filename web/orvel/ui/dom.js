@@ -16,3 +16,17 @@ export function focusTakesKeys(target) {
   if (t.isContentEditable) return true;
   return /^(INPUT|TEXTAREA|SELECT|BUTTON|A)$/.test(t.tagName);
 }
+
+// The index of the first of `boxes` (elements standing one under the
+// other) whose bottom is at or below client y, found by halving: a long
+// document's rows or thumbnails are thousands. boxes.length when none.
+export function firstEndingBelow(boxes, y) {
+  let lo = 0;
+  let hi = boxes.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (boxes[mid].getBoundingClientRect().bottom < y) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
