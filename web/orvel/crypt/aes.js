@@ -92,14 +92,14 @@ function put(b, o, w) {
 }
 
 const [T0, T1, T2, T3] = ENC.slice(0, 4).map((t) => new Int32Array(t.buffer));
-export const SBOX = ENC[4];
+const SBOX = ENC[4];
 
 // CBC encryption of m[0, 4 × count) (count a multiple of 4) under the
 // round keys rk (an Int32Array: 44, 52 or 60 words), with iv[0, 16) →
 // out's first count words, big-endian. One loop with the rounds written
-// out and no allocation: the R6 hash's rounds and every string and stream
-// of a file go through it, so the engine optimises it early.
-export function cbcEncryptWords(rk, iv, m, count, out) {
+// out and no allocation: every string and stream of a file goes through
+// it, so the engine optimises it early.
+function cbcEncryptWords(rk, iv, m, count, out) {
   const last = rk.length - 4;
   let c0 = (iv[0] << 24) | (iv[1] << 16) | (iv[2] << 8) | iv[3];
   let c1 = (iv[4] << 24) | (iv[5] << 16) | (iv[6] << 8) | iv[7];

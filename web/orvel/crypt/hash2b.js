@@ -7,14 +7,14 @@
 // engine has optimised them. New settings (Protect) are made with the
 // compiled form (wasm.js): 6–7 ms for their four hashes, where WebCrypto
 // took 63 ms one after another in the shell's engine (its cost is per
-// call) and script 29–37 ms on a first Protect. The script form, for where
-// neither can be had, works on 32-bit words from the AES rounds through
-// the digest, without allocating per round. No DOM.
-import { sha256, sha256Words, sha512Words } from './sha2.js';
-import { SBOX, cbcEncryptWords } from './aes.js';
+// call) and script 29–37 ms on a first Protect. The script form is for
+// where neither can be had. No DOM.
+import { sha256, sha384, sha512 } from './sha2.js';
+import { expandKey, cbcEncrypt } from './aes.js';
 import { wasmHash2B } from './wasm.js';
 
 const EMPTY = new Uint8Array(0);
+const DIGESTS = [sha256, sha384, sha512];
 const DIGEST_NAMES = ['SHA-256', 'SHA-384', 'SHA-512'];
 
 function firstInput(pw, salt, extra) {
@@ -46,26 +46,6 @@ function pick(E) {
 // at most (round number − 32).
 const lastRound = (i, E) => i >= 63 && E[E.length - 1] <= i - 31;
 
-const RK = new Int32Array(44);
-let unit = new Uint8Array(0); // (password, K, extra) 64 times: K1
-let words = new Int32Array(0); // a round's output, with room for padding
-const DIGEST = new Int32Array(16);
-
-// AES-128 round keys of key[0, 16) into RK.
-function expand128(key) {
-  for (let i = 0; i < 4; i++) RK[i] = (key[4 * i] << 24) | (key[4 * i + 1] << 16) | (key[4 * i + 2] << 8) | key[4 * i + 3];
-  let rcon = 1;
-  for (let i = 4; i < 44; i++) {
-    let t = RK[i - 1];
-    if (i % 4 === 0) {
-      t = (SBOX[t >>> 24] << 24) ^ (SBOX[(t >> 16) & 255] << 16) ^ (SBOX[(t >> 8) & 255] << 8) ^ SBOX[t & 255];
-      t = (t << 8) ^ (t >>> 24) ^ (rcon << 24);
-      rcon = (rcon << 1) ^ ((rcon >> 7) * 283);
-    }
-    RK[i] = RK[i - 4] ^ t;
-  }
-}
-
 // The hash: compiled (wasm.js) where it could be made, else in script.
 export function hash2B(pw, salt, extra = EMPTY) {
   return wasmHash2B(pw, salt, extra) || hash2BScript(pw, salt, extra);
@@ -73,37 +53,13 @@ export function hash2B(pw, salt, extra = EMPTY) {
 
 export function hash2BScript(pw, salt, extra = EMPTY) {
   let K = sha256(firstInput(pw, salt, extra));
-  const most = 64 * (pw.length + 64 + extra.length);
-  if (unit.length < most) unit = new Uint8Array(most);
-  if (words.length < most / 4 + 32) words = new Int32Array(most / 4 + 32);
-  const m = unit;
-  const E = words;
   for (let i = 0; ; i++) {
-    // K1, a whole number of AES blocks: one copy, doubled.
-    const one = pw.length + K.length + extra.length;
-    m.set(pw, 0); m.set(K, pw.length); m.set(extra, pw.length + K.length);
-    for (let have = one; have < 64 * one; have *= 2) m.copyWithin(have, 0, Math.min(have, 64 * one - have));
-    const n = 16 * one; // words of E
-    expand128(K);
-    cbcEncryptWords(RK, K.subarray(16, 32), m, n, E);
-    // The digest the sum of E's first 16 bytes mod 3 picks.
-    let sum = 0;
-    for (let k = 0; k < 4; k++) sum += (E[k] >>> 24) + ((E[k] >>> 16) & 255) + ((E[k] >>> 8) & 255) + (E[k] & 255);
-    const last = E[n - 1] & 255;
-    const choice = sum % 3;
-    const size = choice === 0 ? 8 : choice === 1 ? 12 : 16;
-    if (choice === 0) sha256Words(E, n, DIGEST);
-    else sha512Words(E, n, size, DIGEST);
-    K = new Uint8Array(size * 4);
-    for (let k = 0; k < size; k++) {
-      const v = DIGEST[k];
-      K[4 * k] = v >>> 24; K[4 * k + 1] = (v >>> 16) & 255; K[4 * k + 2] = (v >>> 8) & 255; K[4 * k + 3] = v & 255;
-    }
-    // The last round: the 64th or a later one whose output's last byte is
-    // at most (round number − 32).
-    if (i >= 63 && last <= i - 31) break;
+    const K1 = roundInput(pw, K, extra);
+    const E = cbcEncrypt(expandKey(K.subarray(0, 16)), K.subarray(16, 32), K1);
+    K1.fill(0); // the password, 64 times
+    K = DIGESTS[pick(E)](E);
+    if (lastRound(i, E)) break;
   }
-  m.fill(0); // the password, 64 times
   return K.slice(0, 32);
 }
 

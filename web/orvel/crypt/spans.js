@@ -6,7 +6,7 @@
 // or a /ByteRange entry). Throws on anything it does not follow (and past
 // MAX_DEPTH, where cryptObject stops): the caller then parses the file
 // whole. No DOM.
-import { skipWhite, ascii, isRegular as regular, intEnd } from '../pdf/pdfscan.js';
+import { skipWhite, ascii, isRegular as regular, intEnd, literalEnd, hexEnd } from '../pdf/pdfscan.js';
 
 const MAX_DEPTH = 64;
 
@@ -95,27 +95,19 @@ export function stringSpans(src, from, to) {
       valueDone();
       continue;
     }
-    if (c === 0x28) { // (literal string): balanced, a backslash escapes one byte
-      const s = i;
-      let depth = 0;
-      for (; i < to; i++) {
-        const d = src[i];
-        if (d === 0x5c) { i++; continue; }
-        if (d === 0x28) depth++;
-        else if (d === 0x29 && --depth === 0) break;
-      }
-      if (i >= to) throw new Error('unbalanced (');
-      i++;
-      spans.push({ from: s, to: i, hex: false });
+    if (c === 0x28) { // (literal string)
+      const end = literalEnd(src, i, to);
+      if (end >= to) throw new Error('unbalanced (');
+      spans.push({ from: i, to: end + 1, hex: false });
+      i = end + 1;
       valueDone();
       continue;
     }
     if (c === 0x3c) { // <hex string>
-      const s = i;
-      while (i < to && src[i] !== 0x3e) i++;
-      if (i >= to) throw new Error('unclosed <');
-      i++;
-      spans.push({ from: s, to: i, hex: true });
+      const end = hexEnd(src, i, to);
+      if (end >= to) throw new Error('unclosed <');
+      spans.push({ from: i, to: end + 1, hex: true });
+      i = end + 1;
       valueDone();
       continue;
     }

@@ -62,6 +62,26 @@ CLASS[256] = 1; // past the end
 export const isRegular = (c) => CLASS[c === undefined ? 256 : c] === 0;
 const isDigit = (c) => c >= 0x30 && c <= 0x39;
 
+// The closing ")" of the literal string opened at src[i]: parentheses
+// balance, a backslash escapes the byte after it. → its index, or limit
+// (or past it) when the string runs on.
+export function literalEnd(src, i, limit) {
+  let depth = 0;
+  for (; i < limit; i++) {
+    const d = src[i];
+    if (d === 0x5c) { i++; continue; }
+    if (d === 0x28) depth++;
+    else if (d === 0x29 && --depth === 0) break;
+  }
+  return i;
+}
+
+// The closing ">" of the hex string opened at src[i] → its index, or limit.
+export function hexEnd(src, i, limit) {
+  while (i < limit && src[i] !== 0x3e) i++;
+  return i;
+}
+
 // Reads an integer token at i: → end, or -1 when no plain integer is there.
 export function intEnd(src, i, limit) {
   let k = i;
@@ -115,20 +135,12 @@ export function scanObject(src, from, limit) {
       continue;
     }
     if (c === 0x28) { // (literal string)
-      let depth = 0;
-      for (; i < limit; i++) {
-        const d = src[i];
-        if (d === 0x5c) { i++; continue; }
-        if (d === 0x28) depth++;
-        else if (d === 0x29 && --depth === 0) break;
-      }
-      i++;
+      i = literalEnd(src, i, limit) + 1;
       valueDone(i);
       continue;
     }
     if (c === 0x3c) { // <hex string>
-      while (i < limit && src[i] !== 0x3e) i++;
-      i++;
+      i = hexEnd(src, i, limit) + 1;
       valueDone(i);
       continue;
     }

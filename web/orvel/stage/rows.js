@@ -38,14 +38,9 @@ export function attachRow(row) {
   row.appendChild(frag);
 }
 
-// Takes the row's page blocks out, unless one holds the keyboard focus
-// (a comment being typed is not pulled from under the typist). → whether
-// the row is empty now.
+// Takes the row's page blocks out (they stay with their page records).
 export function detachRow(row) {
-  if (!row || !row.firstChild) return true;
-  if (row.contains(document.activeElement)) return false;
-  row.textContent = '';
-  return true;
+  if (row) row.textContent = '';
 }
 
 // The size a row stands in with: --rw wide and --rh high in points (its
